@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libqt6sql6-psql qt6-translations-l10n
     libxlsxwriter-dev
     postgresql postgresql-client
-    fonts-dejavu-core python3
+    fonts-dejavu-core python3 ccache
 )
 # The demo also wants a display server to show itself on when there is none.
 if [ "${1:-}" = "--demo" ]; then
