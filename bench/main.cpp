@@ -173,7 +173,8 @@ int main(int argc, char** argv)
             const qint64 pid = db.scalar(u"select pg_backend_pid()"_qs).toLongLong();
             if (cmd.setUp)
                 cmd.setUp(ctx);
-            QList<double> server, client, stmts;
+            QList<double> server, client;
+            QList<int> stmts;
             for (int run = 0; run < runs; ++run) {
                 const qint64 from = log.end();
                 QElapsedTimer timer;
@@ -196,7 +197,7 @@ int main(int argc, char** argv)
                 fig.errors += t.errors;
             }
             fig.runs = runs;
-            fig.statements = int(median(stmts));
+            fig.statements = stmts.last();
             fig.medianMs = median(server);
             fig.minMs = *std::min_element(server.cbegin(), server.cend());
             fig.maxMs = *std::max_element(server.cbegin(), server.cend());
