@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace tabel {
 
 Shell::Shell(ConnectionSettings settings, BuildStamp stamp, QObject* parent)
@@ -37,7 +39,10 @@ bool Shell::start()
         m_main = new MainWindow(*m_register);
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
         m_login = new LoginDialog;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The operator reads the short message; the reason (wrong password,
+        // no such database, no server) goes to the administrator's console.
+        std::fprintf(stderr, "tabel: no connection to the database: %s\n", e.what());
         msg::error(kNoConnectionText, kNoConnectionCaption);
         m_ending = true;
         return false;
