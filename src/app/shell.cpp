@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace tabel {
 
 Shell::Shell(ConnectionSettings settings, BuildStamp stamp, QObject* parent)
@@ -39,7 +41,10 @@ bool Shell::start()
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
         m_login = new LoginDialog;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The operator reads the short message; the reason (wrong password,
+        // no such database, no server) goes to the administrator's console.
+        std::fprintf(stderr, "tabel: no connection to the database: %s\n", e.what());
         msg::error(kNoConnectionText, kNoConnectionCaption);
         m_ending = true;
         return false;

@@ -134,7 +134,7 @@ int PriceStore::exportToExcel(ExcelExport& excel)
 
 QList<Norm> NormStore::norms(qint64 operId)
 {
-    QSqlQuery q = m_db.exec(u"select id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id"_qs,
+    Rows q = m_db.exec(u"select id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id"_qs,
                             {{u"o_id"_qs, operId}});
     QList<Norm> list;
     while (q.next())
@@ -158,7 +158,7 @@ void NormStore::update(qint64 normId, Field field, const QVariant& value)
 bool NormStore::remove(qint64 operId, qint64 normId)
 {
     // One statement, so the count and the delete cannot fall apart.
-    QSqlQuery q = m_db.exec(
+    Rows q = m_db.exec(
         uR"(delete from accounts_dep.norm where id=:id and o_id=:o_id and (select count(*) from accounts_dep.norm where o_id=:o_id2) > 1)"_qs,
         {{u"id"_qs, normId}, {u"o_id"_qs, operId}, {u"o_id2"_qs, operId}});
     const bool removed = q.numRowsAffected() > 0;
