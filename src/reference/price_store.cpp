@@ -2,6 +2,7 @@
 #include "reference/price_store.h"
 
 #include "reports/excel_export.h"
+#include "reports/sheet_writers.h"
 
 #include <QSqlQuery>
 
@@ -25,7 +26,6 @@ const QString kDeleteSql = uR"(delete from accounts_dep.oper where id=:id)"_qs;
 const QString kMarkaSql = uR"(select marka from accounts_dep.izdel where id=:id)"_qs;
 
 // Every operation, with or without norms, priced by cena_new.
-const QString kExportSql = uR"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id, oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen)"_qs;
 
 Params fieldParams(const OperationFields& f)
 {
@@ -122,22 +122,12 @@ std::optional<PriceChoice> PriceStore::choiceFromCurrent(bool dayOff, int shift)
 
 int PriceStore::exportToExcel(ExcelExport& excel)
 {
-    Rows q = m_dm.db().exec(kExportSql);
+    const report::ReportData rows = report::loadPriceSheet(m_dm.db());
     if (excel.openExcelWorkbook(QString(), u"Цены"_qs) < 0)
         return -1;
-    const QStringList header = {u"Марка"_qs, u"Операция"_qs, u"Цена"_qs, u"Вид"_qs};
-    for (int c = 0; c < header.size(); ++c)
-        excel.writeExcelCell(1, c + 1, 1, header[c]);
-    int row = 2;
-    while (q.next()) {
-        const QString cena = Decimal::parse(q.value(4).toString()).value_or(Decimal{}).toString().replace(u'.', u',');
-        excel.writeExcelCell(1, 1, row, q.value(0).toString());
-        excel.writeExcelCell(1, 2, row, q.value(1).toString());
-        excel.writeExcelCell(1, 3, row, cena);
-        excel.writeExcelCell(1, 4, row, productKindText(q.value(2).toInt()));
-        ++row;
-    }
-    q.finish();
+    report::writePriceSheet(rows, [&excel](int column, int row, const QString& text) {
+        excel.writeExcelCell(1, column, row, text);
+    });
     excel.showExcel(true);
     return 1;
 }
