@@ -20,7 +20,7 @@ export PGPASSWORD=wuxomel PGOPTIONS="-c client_min_messages=warning"
 psql -q -h "$socket" -U sys -d postgres -v ON_ERROR_STOP=1 \
     -c "drop database if exists mirabel with (force)" -c "create database mirabel" >/dev/null
 psql -q -h "$socket" -U sys -d mirabel -v ON_ERROR_STOP=1 \
-    -f "$here/db/schema.sql" -f "$here/db/demo.sql" >/dev/null
+    -f "$here/db/schema.sql" -f "$here/db/upgrade.sql" -f "$here/db/demo.sql" >/dev/null
 echo "Demo plant loaded into database mirabel (socket folder $socket)."
 
 exec "$here/build/src/app/tabel" mirabel "$socket"

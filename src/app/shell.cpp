@@ -11,7 +11,10 @@
 #include "widgets/modal.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tabel {
 
@@ -36,8 +39,12 @@ bool Shell::start()
         m_register = std::make_unique<ShiftRegister>(*m_dm);
         m_main = new MainWindow(*m_register);
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
+        m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
         m_login = new LoginDialog;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The operator reads the short message; the reason (wrong password,
+        // no such database, no server) goes to the administrator's console.
+        std::fprintf(stderr, "tabel: no connection to the database: %s\n", e.what());
         msg::error(kNoConnectionText, kNoConnectionCaption);
         m_ending = true;
         return false;
@@ -63,6 +70,7 @@ void Shell::wireMenu()
     open(u"N4"_qs, [this] { m_references->prices()->openMaintenance(); });
     open(u"N6"_qs, [this] { m_references->operationTypes()->openMaintenance(); });
     open(u"N8"_qs, [this] { m_references->nomGroups()->openMaintenance(); });
+    open(u"N10"_qs, [this] { m_reports->open(QDate::currentDate()); });
 }
 
 void Shell::showLogin()
@@ -118,8 +126,10 @@ void Shell::login(const QString& typed)
 void Shell::applyRole(Role role)
 {
     // Once disabled, nothing enables a control again during the run.
-    for (const QString& name : policyFor(role).registerDisabled)
+    const RolePolicy policy = policyFor(role);
+    for (const QString& name : policy.registerDisabled)
         m_main->setControlEnabled(name, false);
+    m_reports->applyRole(policy);
 }
 
 void Shell::requestEnd()

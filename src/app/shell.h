@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "reference/reference_windows.h"
 #include "register/shift_register.h"
+#include "reports/summary_reports_window.h"
 
 #include <QObject>
 
@@ -52,6 +53,7 @@ public:
     MainWindow* mainWindow() const { return m_main; }
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
+    SummaryReportsWindow* summaryReports() const { return m_reports; }
 
 private:
     void applyRole(Role role);
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<ShiftRegister> m_register;
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
+    SummaryReportsWindow* m_reports = nullptr; // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabel {
@@ -96,6 +97,35 @@ Decimal Decimal::rounded(int places) const
     if (places >= m_scale)
         return *this;
     return Decimal(divRoundHalfEven(m_units, m_scale - places), places);
+}
+
+std::optional<Decimal> Decimal::divided(const Decimal& divisor, int places) const
+{
+    if (divisor.m_units == 0)
+        return std::nullopt;
+    places = std::clamp(places, 0, kMaxScale);
+    // a/b = (ua/10^sa) / (ub/10^sb); scaled to `places` decimals the quotient
+    // is ua * 10^(places + sb - sa) / ub, with the remainder deciding the tie.
+    __int128 num = m_units;
+    __int128 den = divisor.m_units;
+    const int shift = places + divisor.m_scale - m_scale;
+    if (shift >= 0)
+        num *= pow10(shift);
+    else
+        den *= pow10(-shift);
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    const bool negative = num < 0;
+    if (negative)
+        r = -r;
+    const __int128 twice = r * 2;
+    if (twice > den || (twice == den && (q % 2 != 0)))
+        q += negative ? -1 : 1;
+    return Decimal(q, places);
 }
 
 QString Decimal::toString(int places) const

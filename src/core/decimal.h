@@ -23,6 +23,9 @@ public:
 
     // Half to even: 2.675 -> 2.68, 2.665 -> 2.66, -2.675 -> -2.68.
     Decimal rounded(int places) const;
+    // The exact quotient rounded half to even to `places`; nothing when
+    // `divisor` is zero, so no caller can print "inf" by accident.
+    std::optional<Decimal> divided(const Decimal& divisor, int places) const;
 
     // Plain digits with "." and exactly `places` decimals; places < 0 prints
     // the digits the value has, without trailing zeros.

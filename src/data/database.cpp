@@ -1,19 +1,104 @@
 #include "data/database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace tabel {
 
+namespace {
+
+// The fields of one password file line, unescaped.
+QStringList passFileFields(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'\\' && i + 1 < line.size()) {
+            field += line.at(++i);
+        } else if (c == u':' && fields.size() < 4) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+} // namespace
+
+QString passwordFromFile(const QString& path, const ConnectionSettings& s)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // libpq names a socket folder's connection "localhost" in the file.
+    const QString host = s.server.startsWith(u'/') ? u"localhost"_qs : s.server;
+    const QStringList wanted{host, QString::number(s.port), s.database, s.user};
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList f = passFileFields(line);
+        if (f.size() != 5)
+            continue;
+        bool match = true;
+        for (int i = 0; i < 4 && match; ++i)
+            match = f.at(i) == u"*"_qs || f.at(i) == wanted.at(i);
+        if (match)
+            return f.at(4);
+    }
+    return {};
+}
+
 ConnectionSettings ConnectionSettings::fromArguments(const QStringList& args)
 {
+    QHash<QString, QString> env;
+    for (const char* name : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGPASSFILE", "PGSSLMODE", "HOME"}) {
+        if (qEnvironmentVariableIsSet(name))
+            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
+    return fromArguments(args, env);
+}
+
+ConnectionSettings ConnectionSettings::fromArguments(const QStringList& args, const QHash<QString, QString>& env)
+{
     ConnectionSettings s;
+    const auto take = [&env](const char* name, QString& into) {
+        const QString v = env.value(QString::fromLatin1(name));
+        if (!v.isEmpty())
+            into = v;
+    };
+    take("PGHOST", s.server);
+    take("PGDATABASE", s.database);
+    take("PGUSER", s.user);
+    take("PGSSLMODE", s.sslMode);
+    bool portOk = false;
+    const int port = env.value(u"PGPORT"_qs).toInt(&portOk);
+    if (portOk && port > 0)
+        s.port = port;
+
     const QString database = args.value(0);
     const QString server = args.value(1);
     if (!server.isEmpty()) {
         s.database = database;
         s.server = server;
+    }
+
+    // The password: PGPASSWORD, else a matching line of the password file,
+    // else the built-in one.
+    if (env.contains(u"PGPASSWORD"_qs)) {
+        s.password = env.value(u"PGPASSWORD"_qs);
+    } else {
+        const QString file = env.contains(u"PGPASSFILE"_qs) ? env.value(u"PGPASSFILE"_qs)
+                                                            : env.value(u"HOME"_qs) + u"/.pgpass"_qs;
+        const QString fromFile = env.contains(u"PGPASSFILE"_qs) || env.contains(u"HOME"_qs) ? passwordFromFile(file, s) : QString();
+        if (!fromFile.isEmpty())
+            s.password = fromFile;
     }
     return s;
 }
@@ -62,7 +147,8 @@ void Database::open()
     // the order travels with the connection itself.
     db.setConnectOptions(u"sslmode="_qs + m_settings.sslMode + u";connect_timeout=10;options='-c DateStyle=ISO,DMY'"_qs);
     if (!db.open())
-        throw DbError(db.lastError().text());
+        throw DbError(u"Нет связи с сервером базы данных. Проверьте сеть и сервер и повторите команду.\n\n"_qs
+                      + db.lastError().text().trimmed());
 }
 
 void Database::close()
@@ -79,57 +165,100 @@ void Database::ensureOpen()
         open();
 }
 
-void Database::fail(const QString& message)
+QString serverErrorText(const QString& serverText, const QString& sqlState, bool connectionLost)
 {
-    // Was it the statement or the connection? Outside a transaction a
-    // trivial statement tells; inside one, the rollback will.
-    if (m_depth == 0) {
-        QSqlQuery ping(handle());
-        if (!ping.exec(u"select 1"_qs))
-            close();
+    // A Russian line saying what happened and what to do; the server's own
+    // text stays below it for the administrator.
+    QString first;
+    if (connectionLost || sqlState.startsWith(u"08"_qs) || sqlState.startsWith(u"57P"_qs)) {
+        first = u"Связь с сервером базы данных потеряна. Повторите команду: программа подключится заново."_qs;
+    } else if (sqlState == u"22003"_qs) {
+        first = u"Число вне допустимого диапазона: уменьшите значение."_qs;
+    } else if (sqlState == u"22001"_qs) {
+        first = u"Текст длиннее, чем допускает поле: сократите его."_qs;
+    } else if (sqlState == u"22P02"_qs || sqlState == u"22007"_qs || sqlState == u"22008"_qs) {
+        first = u"Значение записано в неверном формате."_qs;
+    } else if (sqlState == u"23505"_qs) {
+        first = u"Такая запись уже есть."_qs;
+    } else if (sqlState == u"23503"_qs) {
+        first = u"Запись связана с другими данными: команда не выполнена."_qs;
+    } else if (sqlState == u"23502"_qs) {
+        first = u"Не заполнено обязательное поле."_qs;
+    } else if (sqlState.startsWith(u"23"_qs)) {
+        first = u"Значение не допускается правилами базы данных."_qs;
+    } else if (sqlState == u"40001"_qs || sqlState == u"40P01"_qs || sqlState == u"55P03"_qs) {
+        first = u"Данные заняты другим рабочим местом. Повторите команду."_qs;
     }
-    throw DbError(message);
+    const QString server = serverText.trimmed();
+    if (first.isEmpty())
+        return server;
+    return server.isEmpty() ? first : first + u"\n\n"_qs + server;
 }
 
-QSqlQuery Database::exec(const QString& sql, const Params& params)
+void Database::fail(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // Was it the statement or the connection? Outside a transaction a
+    // trivial statement tells; inside one, the rollback will.
+    bool lost = false;
+    if (m_depth == 0) {
+        QSqlQuery ping(handle());
+        if (!ping.exec(u"select 1"_qs)) {
+            lost = true;
+            close();
+        }
+    }
+    throw DbError(serverErrorText(text, error.nativeErrorCode(), lost));
+}
+
+std::shared_ptr<QSqlQuery> Database::newQuery()
+{
+    auto q = std::make_shared<QSqlQuery>(handle());
+    // Read every row at once: a result streamed row by row would stop the
+    // connection from running anything else until it was read to the end.
+    q->setForwardOnly(false);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+
+std::shared_ptr<QSqlQuery> Database::preparedFor(const QString& sql)
+{
+    auto& pool = m_prepared[sql];
+    for (const auto& q : pool) {
+        if (q.use_count() == 1)
+            return q;
+    }
+    auto q = newQuery();
+    ++m_statements;
+    if (!q->prepare(sql)) {
+        fail(q->lastError());
+    }
+    pool.push_back(q);
+    return q;
+}
+
+Rows Database::exec(const QString& sql, const Params& params)
 {
     ensureOpen();
+    std::shared_ptr<QSqlQuery> q;
+    bool ok = false;
     if (params.isEmpty()) {
-        QSqlQuery q(handle());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q = newQuery();
         ++m_statements;
-        if (!q.exec(sql))
-            fail(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
-        return q;
-    }
-
-    std::shared_ptr<QSqlQuery>& slot = m_prepared[sql];
-    if (!slot) {
-        auto q = std::make_shared<QSqlQuery>(handle());
-        q->setForwardOnly(true);
-        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ok = q->exec(sql);
+    } else {
+        q = preparedFor(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q->bindValue(u':' + it.key(), it.value());
         ++m_statements;
-        if (!q->prepare(sql)) {
-            m_prepared.remove(sql);
-            fail(q->lastError().databaseText().isEmpty() ? q->lastError().text() : q->lastError().databaseText());
-        }
-        slot = q;
+        ok = q->exec();
     }
-    QSqlQuery& q = *slot;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    ++m_statements;
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        fail(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    if (!ok) {
+        const QSqlError e = q->lastError();
+        q.reset();
+        fail(e);
     }
-    // The caller reads the rows through a handle on the same result; the
-    // prepared statement stays in the cache for the next run.
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
-    return q;
-QT_WARNING_POP
+    return Rows(std::move(q));
 }
 
 void Database::execScript(const QString& sql)
@@ -139,7 +268,7 @@ void Database::execScript(const QString& sql)
 
 QVariant Database::scalar(const QString& sql, const Params& params)
 {
-    QSqlQuery q = exec(sql, params);
+    Rows q = exec(sql, params);
     QVariant v = q.next() ? q.value(0) : QVariant();
     q.finish();
     return v;
@@ -157,7 +286,7 @@ void Database::begin()
         ensureOpen();
         ++m_statements;
         if (!handle().transaction())
-            fail(handle().lastError().text());
+            fail(handle().lastError());
     }
     ++m_depth;
 }
@@ -175,9 +304,9 @@ void Database::commit()
     }
     ++m_statements;
     if (!handle().commit()) {
-        const QString message = handle().lastError().text();
+        const QSqlError e = handle().lastError();
         handle().rollback();
-        throw DbError(message);
+        throw DbError(serverErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(), false));
     }
 }
 

@@ -4,12 +4,15 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tabel {
 
@@ -23,19 +26,58 @@ struct ConnectionSettings {
     QString password = QStringLiteral("wuxomel");
     QString sslMode = QStringLiteral("allow");
 
-    // Command line: [database] [server]. The database counts only together
-    // with a server; without one the built-in default is used.
+    // The built-in defaults, overridden by the standard PostgreSQL
+    // environment (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD,
+    // PGPASSFILE or ~/.pgpass, PGSSLMODE), overridden in turn by the
+    // command line: [database] [server]. The database on the command line
+    // counts only together with a server.
     static ConnectionSettings fromArguments(const QStringList& args);
+    // The same with the environment given (tests).
+    static ConnectionSettings fromArguments(const QStringList& args, const QHash<QString, QString>& env);
 };
+
+// The password of a password file (host:port:database:user:password lines,
+// "*" matching anything, "\:" and "\\" escaped) for the given connection;
+// empty when no line matches or there is no such file.
+QString passwordFromFile(const QString& path, const ConnectionSettings& s);
 
 // Named values for a statement's :placeholders, names without the colon.
 using Params = QVariantMap;
 
 class Transaction;
 
+// The operator's text for a server error: a Russian line on what happened
+// and what to do (when the error is one the operator can meet), then the
+// server's own text.
+QString serverErrorText(const QString& serverText, const QString& sqlState, bool connectionLost);
+
+// The rows of one execution of a statement, the caller's own. Executions of
+// the same statement share its preparation on the server, never their rows:
+// a loop may run the statement it is reading.
+class Rows {
+public:
+    bool next() { return m_query->next(); }
+    QVariant value(int column) const { return m_query->value(column); }
+    QVariant value(const QString& field) const { return m_query->value(field); }
+    QSqlRecord record() const { return m_query->record(); }
+    // Rows a statement without a result changed.
+    int numRowsAffected() const { return m_query->numRowsAffected(); }
+    // Rows of the result (all of them are read at once).
+    int size() const { return m_query->size(); }
+    // Gives the rows up; the statement is free for the next caller.
+    void finish() { m_query->finish(); }
+
+private:
+    friend class Database;
+    explicit Rows(std::shared_ptr<QSqlQuery> query) : m_query(std::move(query)) {}
+    std::shared_ptr<QSqlQuery> m_query;
+};
+
 // The program's one database connection. Every statement goes through it;
 // values always travel as bound parameters. Statements with parameters are
-// prepared once per connection and then cost one round trip each.
+// prepared once per connection and then cost one round trip each; while a
+// caller still reads the rows of one execution, the next caller of the same
+// text gets a preparation of its own.
 //
 // A statement that fails because the connection was lost throws once with
 // the server's message; the next statement opens the connection again.
@@ -51,9 +93,9 @@ public:
     bool isOpen() const;
     const ConnectionSettings& settings() const { return m_settings; }
 
-    // Runs one statement; the returned query is positioned before its first
-    // row. Throws DbError on failure.
-    QSqlQuery exec(const QString& sql, const Params& params = {});
+    // Runs one statement; the returned rows are positioned before the first.
+    // Throws DbError on failure.
+    Rows exec(const QString& sql, const Params& params = {});
     // Several statements separated by ";", no parameters (schema scripts).
     void execScript(const QString& sql);
     // The first column of the first row, or a null value when no rows.
@@ -70,14 +112,18 @@ public:
 private:
     friend class Transaction;
     void ensureOpen();
-    [[noreturn]] void fail(const QString& message);
+    [[noreturn]] void fail(const QSqlError& error);
     void begin();
     void commit();
     void rollback();
 
     ConnectionSettings m_settings;
     QString m_name;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    std::shared_ptr<QSqlQuery> newQuery();
+    std::shared_ptr<QSqlQuery> preparedFor(const QString& sql);
+
+    // Preparations per statement text; one is free when no Rows holds it.
+    QHash<QString, std::vector<std::shared_ptr<QSqlQuery>>> m_prepared;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     int m_statements = 0;

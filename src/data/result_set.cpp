@@ -29,7 +29,7 @@ void ResultSet::open()
         if (m_sql.contains(placeholder))
             bound.insert(it.key(), it.value());
     }
-    QSqlQuery q = m_db.exec(m_sql, bound);
+    Rows q = m_db.exec(m_sql, bound);
     const QSqlRecord rec = q.record();
     m_fields.clear();
     m_types.clear();

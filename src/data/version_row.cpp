@@ -4,7 +4,7 @@ namespace tabel {
 
 VersionVerdict checkVersion(Database& db, const BuildStamp& program)
 {
-    QSqlQuery q = db.exec(u"select d, t, delim from accounts_dep.ver limit 1"_qs);
+    Rows q = db.exec(u"select d, t, delim from accounts_dep.ver limit 1"_qs);
     const bool hasRow = q.next();
     VersionVerdict v;
     if (hasRow) {

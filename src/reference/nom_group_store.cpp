@@ -26,7 +26,7 @@ const QString& NomGroupStore::listSql()
 
 NomGroupStore::Dependents NomGroupStore::dependents(qint64 id)
 {
-    QSqlQuery q = m_db.exec(kDependentsSql, {{u"id_nom1"_qs, id}, {u"id_nom2"_qs, id}, {u"id_nom3"_qs, id}});
+    Rows q = m_db.exec(kDependentsSql, {{u"id_nom1"_qs, id}, {u"id_nom2"_qs, id}, {u"id_nom3"_qs, id}});
     Dependents d;
     if (q.next()) {
         d.products = q.value(0).toInt();

@@ -2,6 +2,7 @@
 #include "reference/price_store.h"
 
 #include "reports/excel_export.h"
+#include "reports/sheet_writers.h"
 
 #include <QSqlQuery>
 
@@ -25,7 +26,6 @@ const QString kDeleteSql = uR"(delete from accounts_dep.oper where id=:id)"_qs;
 const QString kMarkaSql = uR"(select marka from accounts_dep.izdel where id=:id)"_qs;
 
 // Every operation, with or without norms, priced by cena_new.
-const QString kExportSql = uR"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id, oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen)"_qs;
 
 Params fieldParams(const OperationFields& f)
 {
@@ -122,29 +122,19 @@ std::optional<PriceChoice> PriceStore::choiceFromCurrent(bool dayOff, int shift)
 
 int PriceStore::exportToExcel(ExcelExport& excel)
 {
-    QSqlQuery q = m_dm.db().exec(kExportSql);
+    const report::ReportData rows = report::loadPriceSheet(m_dm.db());
     if (excel.openExcelWorkbook(QString(), u"Цены"_qs) < 0)
         return -1;
-    const QStringList header = {u"Марка"_qs, u"Операция"_qs, u"Цена"_qs, u"Вид"_qs};
-    for (int c = 0; c < header.size(); ++c)
-        excel.writeExcelCell(1, c + 1, 1, header[c]);
-    int row = 2;
-    while (q.next()) {
-        const QString cena = Decimal::parse(q.value(4).toString()).value_or(Decimal{}).toString().replace(u'.', u',');
-        excel.writeExcelCell(1, 1, row, q.value(0).toString());
-        excel.writeExcelCell(1, 2, row, q.value(1).toString());
-        excel.writeExcelCell(1, 3, row, cena);
-        excel.writeExcelCell(1, 4, row, productKindText(q.value(2).toInt()));
-        ++row;
-    }
-    q.finish();
+    report::writePriceSheet(rows, [&excel](int column, int row, const QString& text) {
+        excel.writeExcelCell(1, column, row, text);
+    });
     excel.showExcel(true);
     return 1;
 }
 
 QList<Norm> NormStore::norms(qint64 operId)
 {
-    QSqlQuery q = m_db.exec(u"select id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id"_qs,
+    Rows q = m_db.exec(u"select id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id"_qs,
                             {{u"o_id"_qs, operId}});
     QList<Norm> list;
     while (q.next())
@@ -168,7 +158,7 @@ void NormStore::update(qint64 normId, Field field, const QVariant& value)
 bool NormStore::remove(qint64 operId, qint64 normId)
 {
     // One statement, so the count and the delete cannot fall apart.
-    QSqlQuery q = m_db.exec(
+    Rows q = m_db.exec(
         uR"(delete from accounts_dep.norm where id=:id and o_id=:o_id and (select count(*) from accounts_dep.norm where o_id=:o_id2) > 1)"_qs,
         {{u"id"_qs, normId}, {u"o_id"_qs, operId}, {u"o_id2"_qs, operId}});
     const bool removed = q.numRowsAffected() > 0;

@@ -38,7 +38,7 @@ void WorkerStore::update(qint64 id, const QString& fio, const QString& staffpos)
 
 WorkerStore::Removal WorkerStore::remove(qint64 id)
 {
-    QSqlQuery q = m_db.exec(kDeleteSql, {{u"id"_qs, id}});
+    Rows q = m_db.exec(kDeleteSql, {{u"id"_qs, id}});
     if (!q.next())
         return Removal::Missing;
     if (q.value(1).toLongLong() > 0)
@@ -48,7 +48,7 @@ WorkerStore::Removal WorkerStore::remove(qint64 id)
 
 QList<LookupEntry> WorkerStore::lookup(const QString& sql)
 {
-    QSqlQuery q = m_db.exec(sql);
+    Rows q = m_db.exec(sql);
     QList<LookupEntry> entries;
     while (q.next())
         entries << LookupEntry{q.value(0).toString().toLongLong(), q.value(1).toString()};

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void roundingOfDoubles();
     void decimalArithmeticIsExact();
     void parseRejectsGarbage();
+    void division_data();
+    void division();
     void normalizeDecimal_data();
     void normalizeDecimal();
     void buildStamp_data();
@@ -72,6 +74,40 @@ void TestCore::parseRejectsGarbage()
     for (const QString& bad : {u""_qs, u"-"_qs, u"1.2.3"_qs, u"12a"_qs, u"1 000"_qs, u"."_qs, u"١٢"_qs})
         QVERIFY2(!Decimal::parse(bad), qPrintable(bad));
     QCOMPARE(Decimal::parse(u" 12,5 "_qs)->toString(), u"12.5"_qs);
+}
+
+void TestCore::division_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("expected"); // empty: no quotient
+    QTest::newRow("amount without the coefficient") << "100" << "1.2" << 3 << "83.333";
+    QTest::newRow("tie to even down") << "0.25" << "1" << 1 << "0.2";
+    QTest::newRow("tie to even up") << "0.35" << "1" << 1 << "0.4";
+    // 0.3 / 1.2 = 0.25 exactly; a digit beyond the tie must round up.
+    QTest::newRow("exact tie") << "0.3" << "1.2" << 1 << "0.2";
+    QTest::newRow("just above the tie") << "0.3000000000001" << "1.2" << 1 << "0.3";
+    QTest::newRow("negative") << "-100" << "1.2" << 2 << "-83.33";
+    QTest::newRow("negative divisor tie") << "2.5" << "-1" << 0 << "-2";
+    QTest::newRow("per hour") << "1234.56" << "37" << 2 << "33.37";
+    QTest::newRow("fewer places than the divisor") << "1" << "0.0003" << 0 << "3333";
+    QTest::newRow("zero divisor") << "5" << "0.00" << 2 << "";
+}
+
+void TestCore::division()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, places);
+    QFETCH(QString, expected);
+    const auto q = Decimal::parse(a)->divided(*Decimal::parse(b), places);
+    if (expected.isEmpty()) {
+        QVERIFY(!q);
+        return;
+    }
+    QVERIFY(q);
+    QCOMPARE(q->toString(places), expected);
 }
 
 void TestCore::normalizeDecimal_data()

@@ -1,10 +1,13 @@
 #include "data/data_module.h"
 #include "data/version_row.h"
+#include "data/worker_match.h"
 #include "support/gui.h"
 #include "support/test_database.h"
 #include "widgets/record_exists.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tabel;
@@ -20,8 +23,13 @@ private Q_SLOTS:
     void recordExistsRefusesOnce();
     void transactionLeavesNothingHalfWritten();
     void preparedStatementsCostOneRoundTrip();
+    void nestedReadersKeepTheirOwnRows();
+    void workersMatchLikeThePlainJoin();
     void lostConnectionIsReportedOnceThenRestored();
     void unreachableServerFailsToOpen();
+    void connectionSettings_data();
+    void connectionSettings();
+    void serverErrorsGetARussianFirstLine();
     void sharedQueriesRun();
     void versionRow_data();
     void versionRow();
@@ -202,6 +210,87 @@ void TestData::preparedStatementsCostOneRoundTrip()
     QCOMPARE(db.statementCount() - before, 5);
 }
 
+void TestData::nestedReadersKeepTheirOwnRows()
+{
+    FreshDatabase fresh;
+    Database db(fresh.settings());
+    db.open();
+    const QString sql = u"select g from generate_series(1, :n) g"_qs;
+    QList<int> outer;
+    Rows rows = db.exec(sql, {{u"n"_qs, 3}});
+    while (rows.next() && outer.size() < 10) {
+        outer << rows.value(0).toInt();
+        Rows inner = db.exec(sql, {{u"n"_qs, 3}});
+        int innerCount = 0;
+        while (inner.next())
+            ++innerCount;
+        QCOMPARE(innerCount, 3);
+    }
+    QCOMPARE(outer, (QList<int>{1, 2, 3}));
+    // The preparation is reused once the readers are done.
+    const int before = db.statementCount();
+    db.scalar(sql, {{u"n"_qs, 1}});
+    QCOMPARE(db.statementCount() - before, 1);
+}
+
+void TestData::workersMatchLikeThePlainJoin()
+{
+    FreshDatabase fresh(FreshDatabase::WithDemo);
+    Database& side = fresh.side();
+    // Running the program's additions again changes nothing.
+    side.execScript(test::readSource(u"db/upgrade.sql"_qs));
+    // A contractor that is not a worker but carries a worker's number as its
+    // code: the plain join lists that worker's records twice, so must we.
+    const int worker = side.scalar(u"select min(w_id) from accounts_dep.smena where smena = 1 and data = current_date"_qs).toInt();
+    QVERIFY(worker > 0);
+    side.exec(u"insert into cmn_contractor.person (s_code, s_caption) values (:c, 'Однофамилец')"_qs, {{u"c"_qs, QString::number(worker)}});
+
+    Database db(fresh.settings());
+    db.open();
+    DataModule dm(db);
+    const auto registerRows = [&](int shift) {
+        ResultSet& rs = dm.smena(shift);
+        rs.setParam(u"ok"_qs, u"ta"_qs);
+        rs.reopen();
+        QStringList rows;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            rows << rs.value(r, u"id"_qs).toString() + u' ' + rs.value(r, u"fio"_qs).toString();
+        return rows;
+    };
+    // The plain join, as the register once read it: only safe while every
+    // contractor code is a number.
+    const auto plainRows = [&](int shift) {
+        QString sql = DataModule::smenaSql(shift);
+        sql.replace(workerByIdOrCode(u"person"_qs, u"w_id"_qs), u"(w_id=person.id or s_code::t_id=w_id)"_qs);
+        Rows q = side.exec(sql, {{u"data"_qs, QDate::currentDate()}, {u"ok"_qs, u"ta"_qs}});
+        QStringList rows;
+        while (q.next())
+            if (q.value(u"i_id"_qs).toInt() != 7777)
+                rows << q.value(u"id"_qs).toString() + u' ' + q.value(u"fio"_qs).toString();
+        return rows;
+    };
+    for (int shift = 1; shift <= 4; ++shift) {
+        const QStringList plain = plainRows(shift);
+        QCOMPARE(registerRows(shift), plain);
+    }
+    QVERIFY(registerRows(1).filter(u"Однофамилец"_qs).size() > 0);
+
+    // Codes that are not numbers match no worker and break nothing.
+    const QStringList before = registerRows(1);
+    side.exec(u"insert into cmn_contractor.person (s_code, s_caption) values ('ERP-7', 'Поставщик'), ('', 'Покупатель'), (null, 'Без кода'), ('12 345', 'Пробел')"_qs);
+    QCOMPARE(registerRows(1), before);
+    for (int shift = 1; shift <= 3; ++shift) {
+        ResultSet& h = dm.hTabel(shift);
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        h.setParam(u"mnth"_qs, first.month());
+        h.setParam(u"yea"_qs, first.year());
+        h.setParam(u"date1"_qs, first);
+        h.setParam(u"date2"_qs, first.addMonths(1));
+        h.reopen();
+    }
+    QVERIFY(dm.hTabel(1).rowCount() > 0);
+}
+
 void TestData::lostConnectionIsReportedOnceThenRestored()
 {
     FreshDatabase fresh;
@@ -232,6 +321,94 @@ void TestData::unreachableServerFailsToOpen()
     s.server = u"/nonexistent/socket/folder"_qs;
     Database nowhere(s, u"nowhere"_qs);
     QVERIFY_THROWS_EXCEPTION(DbError, nowhere.open());
+}
+
+void TestData::connectionSettings_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("env"); // NAME=value
+    QTest::addColumn<QString>("passFile"); // content of the password file, if any
+    QTest::addColumn<QString>("expected"); // database server port user password sslmode
+
+    QTest::newRow("built in") << QStringList{} << QStringList{} << QString()
+                              << u"mirabel localhost 5432 sys wuxomel allow"_qs;
+    QTest::newRow("database alone is ignored") << QStringList{u"zavod"_qs} << QStringList{} << QString()
+                                               << u"mirabel localhost 5432 sys wuxomel allow"_qs;
+    QTest::newRow("command line") << QStringList{u"zavod"_qs, u"db.plant"_qs} << QStringList{} << QString()
+                                  << u"zavod db.plant 5432 sys wuxomel allow"_qs;
+    QTest::newRow("environment")
+        << QStringList{}
+        << QStringList{u"PGHOST=pg1"_qs, u"PGPORT=6543"_qs, u"PGDATABASE=tab"_qs, u"PGUSER=office"_qs, u"PGPASSWORD=s3cret"_qs, u"PGSSLMODE=require"_qs}
+        << QString() << u"tab pg1 6543 office s3cret require"_qs;
+    QTest::newRow("command line over environment")
+        << QStringList{u"zavod"_qs, u"/run/pg"_qs} << QStringList{u"PGHOST=pg1"_qs, u"PGDATABASE=tab"_qs} << QString()
+        << u"zavod /run/pg 5432 sys wuxomel allow"_qs;
+    QTest::newRow("bad port keeps the default") << QStringList{} << QStringList{u"PGPORT=abc"_qs} << QString()
+                                                << u"mirabel localhost 5432 sys wuxomel allow"_qs;
+    QTest::newRow("password file")
+        << QStringList{} << QStringList{u"PGUSER=office"_qs}
+        << u"# plant\nother:5432:*:office:no\nlocalhost:5432:mirabel:office:pa\\:ss\n*:*:*:*:last\n"_qs
+        << u"mirabel localhost 5432 office pa:ss allow"_qs;
+    QTest::newRow("socket folder is localhost in the file")
+        << QStringList{u"zavod"_qs, u"/run/pg"_qs} << QStringList{} << u"localhost:*:zavod:sys:fromfile\n"_qs
+        << u"zavod /run/pg 5432 sys fromfile allow"_qs;
+    QTest::newRow("no matching line keeps the built-in password")
+        << QStringList{} << QStringList{} << u"elsewhere:5432:*:*:no\n"_qs
+        << u"mirabel localhost 5432 sys wuxomel allow"_qs;
+    QTest::newRow("PGPASSWORD wins over the file")
+        << QStringList{} << QStringList{u"PGPASSWORD=env"_qs} << u"*:*:*:*:file\n"_qs
+        << u"mirabel localhost 5432 sys env allow"_qs;
+}
+
+void TestData::connectionSettings()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, env);
+    QFETCH(QString, passFile);
+    QFETCH(QString, expected);
+    QHash<QString, QString> vars;
+    for (const QString& e : env)
+        vars.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+    QTemporaryDir dir;
+    vars.insert(u"HOME"_qs, dir.path());
+    if (!passFile.isEmpty()) {
+        QFile f(dir.filePath(u".pgpass"_qs));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(passFile.toUtf8());
+    }
+    const ConnectionSettings s = ConnectionSettings::fromArguments(args, vars);
+    QCOMPARE(QStringList({s.database, s.server, QString::number(s.port), s.user, s.password, s.sslMode}).join(u' '), expected);
+}
+
+void TestData::serverErrorsGetARussianFirstLine()
+{
+    FreshDatabase fresh;
+    Database db(fresh.settings());
+    db.open();
+    const auto messageOf = [&](const QString& sql) {
+        try {
+            db.exec(sql);
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    // Range: a mass beyond its column.
+    const QString range = messageOf(u"insert into cmn_gds_and_srv.gds_and_srv (s_caption, massa) values ('x', 1e30)"_qs);
+    QVERIFY2(range.startsWith(u"Число вне допустимого диапазона"_qs), qPrintable(range));
+    QVERIFY2(range.contains(u"numeric field overflow"_qs), qPrintable(range)); // the server's text stays
+    const QString unique = messageOf(u"insert into accounts_dep.vid_oper (id, vid) values (2, 'again')"_qs);
+    QVERIFY2(unique.startsWith(u"Такая запись уже есть."_qs), qPrintable(unique));
+    // A syntax error is the program's, not the operator's: the server's text alone.
+    const QString syntax = messageOf(u"selec 1"_qs);
+    QVERIFY2(syntax.contains(u"syntax"_qs) && !syntax.contains(u"\n\n"_qs), qPrintable(syntax));
+
+    // A connection cut by the server.
+    const int pid = db.scalar(u"select pg_backend_pid()"_qs).toInt();
+    fresh.side().exec(u"select pg_terminate_backend(:pid)"_qs, {{u"pid"_qs, pid}});
+    QTRY_VERIFY(fresh.side().scalar(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}}).toInt() == 0);
+    const QString lost = messageOf(u"select 1"_qs);
+    QVERIFY2(lost.startsWith(u"Связь с сервером базы данных потеряна."_qs), qPrintable(lost));
 }
 
 void TestData::sharedQueriesRun()
@@ -305,7 +482,7 @@ void TestData::versionRow()
     QCOMPARE(db.statementCount() - before, statements);
     QCOMPARE(v.outdated, outdated);
     QCOMPARE(v.delim, u","_qs);
-    QSqlQuery q = fresh.side().exec(u"select d, t from accounts_dep.ver"_qs);
+    Rows q = fresh.side().exec(u"select d, t from accounts_dep.ver"_qs);
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), afterD);
     QCOMPARE(q.value(1).toInt(), afterT);

@@ -58,7 +58,9 @@ Database& admin()
 QString templateName()
 {
     static const QString name = [] {
-        const QString schema = readFile(sourceDir() + u"/db/schema.sql"_qs);
+        // The plant's schema and what the program adds to it, as on a plant.
+        const QString schema = readFile(sourceDir() + u"/db/schema.sql"_qs) + u"\n"_qs
+            + readFile(sourceDir() + u"/db/upgrade.sql"_qs);
         const QByteArray hash = QCryptographicHash::hash(schema.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
         const QString tpl = u"tabel_tpl_"_qs + QString::fromLatin1(hash);
 
@@ -87,6 +89,11 @@ QString templateName()
 QString sourceDir()
 {
     return QStringLiteral(TABEL_SOURCE_DIR);
+}
+
+QString readSource(const QString& relativePath)
+{
+    return readFile(sourceDir() + u'/' + relativePath);
 }
 
 QString socketDir()

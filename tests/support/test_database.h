@@ -32,6 +32,8 @@ private:
 QString socketDir();
 // The project's source folder.
 QString sourceDir();
+// A file of the project's, by its path below the source folder.
+QString readSource(const QString& relativePath);
 
 // Runs a statement as the cluster's superuser in the maintenance database.
 void adminExec(const QString& sql);

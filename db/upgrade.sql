@@ -1,0 +1,23 @@
+-- «Табель»: what the program adds to a plant database that already holds
+-- the wage office's schema (db/schema.sql stands in for it here). Safe to
+-- run again: every statement replaces or skips what is already there.
+--
+--   psql -h SERVER -U sys -d DATABASE -v ON_ERROR_STOP=1 -f db/upgrade.sql
+--
+-- Run it as a user allowed to create indexes on cmn_contractor.person.
+
+SET client_min_messages = warning;
+
+-- The worker number an ERP contractor's code stands for, or null when the
+-- code is not a whole number (customers and suppliers carry codes of any
+-- kind). Every statement that finds a worker's name compares through this
+-- function, so the index below serves it and a code such as 'ERP-7' never
+-- makes a statement fail.
+CREATE OR REPLACE FUNCTION accounts_dep.worker_code(code text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN code ~ '^\s*[+-]?0*[0-9]{1,15}(\.[0-9]*)?\s*$' THEN round(code::numeric) END
+$$;
+
+CREATE INDEX IF NOT EXISTS person_worker_code_idx
+    ON cmn_contractor.person (accounts_dep.worker_code(s_code));
+ANALYZE cmn_contractor.person;

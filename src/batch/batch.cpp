@@ -1,0 +1,279 @@
+#include "batch/batch.h"
+
+#include "reports/page_painter.h"
+#include "reports/sheet_writers.h"
+#include "reports/summary_reports.h"
+#include "reports/xlsx_book.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tabel::batch {
+
+namespace {
+
+using report::Period;
+using report::ProductKind;
+
+// A wrong command line: the reason, then the usage text, exit code 2.
+struct BadUsage {
+    QString reason;
+};
+
+const QString kProgram = u"tabel-batch"_qs;
+
+std::optional<ProductKind> kindOf(const QString& text)
+{
+    if (text == u"all")
+        return ProductKind::All;
+    if (text == u"finished")
+        return ProductKind::Finished;
+    if (text == u"blanks")
+        return ProductKind::Blanks;
+    return std::nullopt;
+}
+
+} // namespace
+
+const Command* Batch::find(const QString& verb, const QString& what) const
+{
+    for (const Command& c : m_commands) {
+        if (c.verb == verb && c.what == what)
+            return &c;
+    }
+    return nullptr;
+}
+
+QString Batch::usage() const
+{
+    QString text = u"Использование:\n"_qs;
+    QStringList verbs;
+    for (const Command& c : m_commands) {
+        if (!verbs.contains(c.verb))
+            verbs << c.verb;
+    }
+    for (const QString& verb : verbs) {
+        const Command* first = nullptr;
+        QStringList whats;
+        for (const Command& c : m_commands) {
+            if (c.verb == verb) {
+                whats << c.what;
+                first = first ? first : &c;
+            }
+        }
+        text += u"  "_qs + kProgram + u' ' + verb + u' ' + whats.join(u'|');
+        text += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
+        if (std::any_of(m_commands.begin(), m_commands.end(), [&](const Command& c) { return c.verb == verb && c.takesKind; }))
+            text += u" [--kind all|finished|blanks]"_qs;
+        if (!first->fileSuffix.isEmpty())
+            text += u" -o ФАЙЛ"_qs;
+        text += u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
+    }
+    text += u"\nКоманды:\n"_qs;
+    for (const Command& c : m_commands) {
+        QString name = c.verb + u' ' + c.what;
+        text += u"  "_qs + name.leftJustified(26) + c.description + u'\n';
+    }
+    text += u"\nПериод: записи с даты --from включительно по дату --to, не включая её; --month ММ.ГГГГ — весь месяц.\n"_qs
+            u"--kind: all — все (по умолчанию), finished — готовая продукция, blanks — заготовки.\n"_qs
+            u"Подключение по умолчанию — как у программы «Табель» (база mirabel на localhost).\n"_qs;
+    return text;
+}
+
+int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) const
+{
+    Request request;
+    ConnectionSettings settings = ConnectionSettings::fromArguments({});
+    const Command* command = nullptr;
+    try {
+        if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {
+            if (args.isEmpty())
+                throw BadUsage{u"Не указана команда."_qs};
+            out << usage();
+            return kDone;
+        }
+        if (args.size() < 2)
+            throw BadUsage{u"Не указано, что выполнить: «%1 …»."_qs.arg(args.first())};
+        request.verb = args[0];
+        request.what = args[1];
+        command = find(request.verb, request.what);
+        if (!command)
+            throw BadUsage{u"Неизвестная команда «%1 %2»."_qs.arg(request.verb, request.what)};
+
+        std::optional<QString> month, from, to, kind;
+        std::optional<QString> database, server, file;
+        for (qsizetype i = 2; i < args.size(); ++i) {
+            const QString& option = args[i];
+            std::optional<QString>* slot = nullptr;
+            if (option == u"--month")
+                slot = &month;
+            else if (option == u"--from")
+                slot = &from;
+            else if (option == u"--to")
+                slot = &to;
+            else if (option == u"--kind")
+                slot = &kind;
+            else if (option == u"-o" || option == u"--output")
+                slot = &file;
+            else if (option == u"--database")
+                slot = &database;
+            else if (option == u"--server")
+                slot = &server;
+            else
+                throw BadUsage{u"Неизвестный параметр «%1»."_qs.arg(option)};
+            if (i + 1 >= args.size())
+                throw BadUsage{u"После «%1» нет значения."_qs.arg(option)};
+            if (slot->has_value())
+                throw BadUsage{u"Параметр «%1» указан дважды."_qs.arg(option)};
+            *slot = args[++i];
+        }
+
+        if (month && (from || to))
+            throw BadUsage{u"Укажите либо --month, либо --from и --to."_qs};
+        if (month) {
+            request.period = report::monthPeriod(*month);
+            if (!request.period)
+                throw BadUsage{u"Месяц «%1» не в виде ММ.ГГГГ."_qs.arg(*month)};
+        } else if (from || to) {
+            if (!from || !to)
+                throw BadUsage{u"Период задаётся обеими датами: --from и --to."_qs};
+            const auto f = report::parseDate(*from);
+            const auto t = report::parseDate(*to);
+            if (!f)
+                throw BadUsage{u"Дата «%1» не в виде ДД.ММ.ГГГГ."_qs.arg(*from)};
+            if (!t)
+                throw BadUsage{u"Дата «%1» не в виде ДД.ММ.ГГГГ."_qs.arg(*to)};
+            if (*t <= *f)
+                throw BadUsage{u"Дата --to должна быть позже даты --from."_qs};
+            request.period = Period{*f, *t};
+        }
+        if (command->needsPeriod && !request.period)
+            throw BadUsage{u"Не указан период: --month или --from и --to."_qs};
+        if (kind) {
+            if (!command->takesKind)
+                throw BadUsage{u"Команда «%1 %2» не принимает --kind."_qs.arg(request.verb, request.what)};
+            const auto k = kindOf(*kind);
+            if (!k)
+                throw BadUsage{u"Вид продукции «%1»: ожидается all, finished или blanks."_qs.arg(*kind)};
+            request.kind = *k;
+        }
+        if (!command->fileSuffix.isEmpty()) {
+            if (!file || file->isEmpty())
+                throw BadUsage{u"Не указан файл: -o ФАЙЛ."_qs};
+            if (!file->endsWith(command->fileSuffix, Qt::CaseInsensitive))
+                throw BadUsage{u"Файл должен оканчиваться на %1."_qs.arg(command->fileSuffix)};
+            request.file = *file;
+        } else if (file) {
+            throw BadUsage{u"Команда «%1 %2» не пишет файл."_qs.arg(request.verb, request.what)};
+        }
+        if (database)
+            settings.database = *database;
+        if (server)
+            settings.server = *server;
+    } catch (const BadUsage& e) {
+        err << kProgram << u": "_qs << e.reason << u"\n\n"_qs << usage();
+        err.flush();
+        return kBadUsage;
+    }
+
+    try {
+        Database db(settings, u"tabel-batch"_qs);
+        db.open();
+        command->run(db, request);
+    } catch (const DbError& e) {
+        err << kProgram << u": "_qs << e.message().trimmed() << u'\n';
+        err.flush();
+        return kFailed;
+    } catch (const CommandFailed& e) {
+        err << kProgram << u": "_qs << e.message() << u'\n';
+        err.flush();
+        return kFailed;
+    }
+    if (!request.file.isEmpty())
+        out << QDir::toNativeSeparators(QFileInfo(request.file).absoluteFilePath()) << u'\n';
+    out.flush();
+    return kDone;
+}
+
+void writeWhole(const QString& path, const std::function<QString(const QString&)>& write)
+{
+    const QFileInfo target(path);
+    const QString failed = u"Не удалось записать файл %1: %2"_qs;
+    if (target.isDir())
+        throw CommandFailed(failed.arg(path, u"это папка"_qs));
+    QTemporaryFile part(target.absolutePath() + u"/."_qs + target.fileName() + u"-XXXXXX.part"_qs);
+    if (!part.open())
+        throw CommandFailed(failed.arg(path, part.errorString()));
+    part.close();
+    if (const QString reason = write(part.fileName()); !reason.isEmpty())
+        throw CommandFailed(failed.arg(path, reason));
+    // The temporary file is private; the result is an ordinary document.
+    QFile::setPermissions(part.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // rename() replaces an existing file in one step.
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        throw CommandFailed(failed.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    part.setAutoRemove(false);
+}
+
+namespace {
+
+void exportReport(report::SummaryReport which, Database& db, const Request& r)
+{
+    const report::ReportData data = report::loadSummaryReport(db, which, *r.period, r.kind);
+    const QString title = report::summaryReportTitle(which, *r.period);
+    const report::PageModel pages = report::summaryReportPages(which, data, title);
+    writeWhole(r.file, [&](const QString& temporary) { return report::writePdf(pages, temporary, title.trimmed()); });
+}
+
+void saveBook(const XlsxBook& book, const QString& file)
+{
+    writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
+}
+
+report::CellWriter into(XlsxBook& book)
+{
+    return [&book](int column, int row, const QString& text) {
+        if (!text.isEmpty())
+            book.setCell(column, row, text, false, false);
+    };
+}
+
+} // namespace
+
+void addReportCommands(Batch& batch)
+{
+    using report::SummaryReport;
+    const auto pdf = [&](const QString& what, const QString& description, SummaryReport which) {
+        batch.add(Command{u"export"_qs, what, description, u".pdf"_qs, true, true,
+                          [which](Database& db, const Request& r) { exportReport(which, db, r); }});
+    };
+    pdf(u"workers"_qs, u"отчет по рабочим (PDF)"_qs, SummaryReport::Workers);
+    pdf(u"products"_qs, u"отчет по продукции (PDF)"_qs, SummaryReport::Products);
+    pdf(u"workers-detailed"_qs, u"детальный отчет по рабочим (PDF)"_qs, SummaryReport::WorkersDetailed);
+    pdf(u"products-detailed"_qs, u"детальный отчет по продукции (PDF)"_qs, SummaryReport::ProductsDetailed);
+    batch.add(Command{u"export"_qs, u"output"_qs, u"выпуск по группам и операциям, как кнопка «Excel» сводных отчетов (.xlsx)"_qs,
+                      u".xlsx"_qs, true, true, [](Database& db, const Request& r) {
+                          const report::ReportData data = report::loadOutputSheet(db, *r.period, r.kind);
+                          XlsxBook book;
+                          report::writeOutputSheet(data, into(book));
+                          saveBook(book, r.file);
+                      }});
+    batch.add(Command{u"export"_qs, u"prices"_qs, u"список цен (.xlsx); период не нужен"_qs, u".xlsx"_qs, false, false,
+                      [](Database& db, const Request& r) {
+                          const report::ReportData data = report::loadPriceSheet(db);
+                          XlsxBook book;
+                          report::writePriceSheet(data, into(book));
+                          saveBook(book, r.file);
+                      }});
+}
+
+} // namespace tabel::batch

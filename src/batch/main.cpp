@@ -1,0 +1,24 @@
+#include "batch/batch.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstdio>
+
+// tabel-batch: the office's month-end exports from a script, without windows.
+int main(int argc, char* argv[])
+{
+    // PDFs need fonts and a paint device but never a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("tabel-batch"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    tabel::batch::Batch batch;
+    tabel::batch::addReportCommands(batch);
+    return batch.run(app.arguments().mid(1), out, err);
+}

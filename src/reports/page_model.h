@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLineF>
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace tabel::report {
+
+// A laid-out report: pages of positioned texts, lines and fills, in
+// millimetres from the paper's top-left corner. The layout engine makes it
+// once; the painters (screen, printer, PDF) only draw it, and tests read it.
+
+// Colours as 0xRRGGBB, kept free of any painting library.
+using Rgb = quint32;
+
+struct TextItem {
+    QRectF rect;
+    QString text;
+    int align = 0; // Qt::Alignment flags
+    bool bold = false;
+    qreal pointSize = 9;
+};
+
+struct LineItem {
+    QLineF line;
+    qreal width = 0.2;
+};
+
+struct FillItem {
+    QRectF rect;
+    Rgb rgb = 0xFFFFFF;
+};
+
+struct Page {
+    int number = 0; // 1-based
+    QList<FillItem> fills; // drawn first, under lines and texts
+    QList<LineItem> lines;
+    QList<TextItem> texts;
+
+    // The page read like a printout: one string per printed line from top
+    // to bottom, its texts left to right joined by " | ". Texts whose tops
+    // lie within half a millimetre count as one line.
+    QStringList textLines() const;
+};
+
+enum class Orientation { Portrait, Landscape };
+
+struct PageModel {
+    Orientation orientation = Orientation::Portrait;
+    QSizeF paper;      // A4 turned as `orientation` says
+    QMarginsF margins; // the printable area the layout kept to
+    QList<Page> pages;
+
+    // Every page's textLines(), in order.
+    QStringList textLines() const;
+};
+
+} // namespace tabel::report

@@ -1,0 +1,357 @@
+#include "reports/report_engine.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tabel::report {
+
+namespace {
+
+constexpr QSizeF kA4{210.0, 297.0};
+
+QString withComma(QString text)
+{
+    return text.replace(u'.', u',');
+}
+
+} // namespace
+
+QString formatNumber(const Decimal& value, Mask mask)
+{
+    return withComma(value.toString(placesOf(mask)));
+}
+
+Decimal toDecimal(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Decimal::fromDouble(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return Decimal::fromInt(value.toLongLong());
+    default:
+        return Decimal::parse(value.toString()).value_or(Decimal{});
+    }
+}
+
+QString formatValue(const QVariant& value, Mask mask, bool numeric)
+{
+    if (value.isNull())
+        return {};
+    if (!numeric)
+        return value.toString();
+    if (mask != Mask::None)
+        return formatNumber(toDecimal(value), mask);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return formatNumber(toDecimal(value), Mask::None);
+    return withComma(value.toString().trimmed());
+}
+
+bool ReportData::isNumeric(int column, const QVariant& value) const
+{
+    if (column >= 0 && column < numeric.size())
+        return numeric[column];
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<const ReportData::Row*> ReportData::visibleRows() const
+{
+    QList<const Row*> list;
+    list.reserve(rows.size());
+    for (const Row& r : rows) {
+        if (!filter || filter(r))
+            list << &r;
+    }
+    return list;
+}
+
+QVariant BandContext::value(const QString& field) const
+{
+    if (!m_row || !m_data)
+        return {};
+    return m_row->value(m_data->fieldIndex(field));
+}
+
+QString BandContext::text(const QString& field, Mask mask) const
+{
+    const QVariant v = value(field);
+    return formatValue(v, mask, m_data && m_data->isNumeric(m_data->fieldIndex(field), v));
+}
+
+Decimal BandContext::sum(const QString& field) const
+{
+    return m_sums ? m_sums->value(field.toLower()) : Decimal{};
+}
+
+qreal Layout::contentWidth() const
+{
+    const qreal paperWidth = orientation == Orientation::Portrait ? kA4.width() : kA4.height();
+    return paperWidth - 2 * margin;
+}
+
+// One run of a layout over its rows.
+class Engine {
+public:
+    Engine(const Layout& layout, const ReportData& data, const QVariantMap& params)
+        : m_layout(layout), m_data(data), m_params(params)
+    {
+        m_model.orientation = layout.orientation;
+        m_model.paper = layout.orientation == Orientation::Portrait ? kA4 : kA4.transposed();
+        m_model.margins = QMarginsF(layout.margin, layout.margin, layout.margin, layout.margin);
+        m_left = layout.margin;
+        m_width = layout.contentWidth();
+        m_top = layout.margin;
+        const qreal footer = layout.pageFooter ? layout.pageFooter->height : 0.0;
+        m_bottom = m_model.paper.height() - layout.margin - footer;
+        // Level 0 is the report itself, 1.. the groups from the outermost.
+        m_sums.resize(layout.groups.size() + 1);
+    }
+
+    PageModel run()
+    {
+        const QList<const ReportData::Row*> rows = m_data.visibleRows();
+        const int levels = int(m_layout.groups.size());
+
+        newPage();
+        if (m_layout.title)
+            place(*m_layout.title, rows.value(0), 0);
+
+        const ReportData::Row* previous = nullptr;
+        for (const ReportData::Row* row : rows) {
+            // The outermost level whose break field changed; every level
+            // inside it ends and starts again.
+            int changed = levels + 1;
+            if (!previous) {
+                changed = 1;
+            } else {
+                for (int level = 1; level <= levels; ++level) {
+                    const int column = m_data.fieldIndex(m_layout.groups[level - 1].field);
+                    if (previous->value(column) != row->value(column)) {
+                        changed = level;
+                        break;
+                    }
+                }
+                for (int level = levels; level >= changed; --level)
+                    closeGroup(level, previous);
+            }
+            for (int level = changed; level <= levels; ++level)
+                m_sums[level].clear();
+
+            // A group header never stays alone at the bottom of a page: it
+            // goes over together with the first row under it.
+            qreal together = m_layout.detail.height;
+            for (int level = changed; level <= levels; ++level) {
+                if (const auto& h = m_layout.groups[level - 1].header)
+                    together += h->height;
+            }
+            keepRoom(together);
+            for (int level = changed; level <= levels; ++level) {
+                if (const auto& h = m_layout.groups[level - 1].header)
+                    place(*h, row, level);
+            }
+            place(m_layout.detail, row, levels);
+            for (const QString& field : m_layout.sumFields) {
+                const Decimal v = toDecimal(row->value(m_data.fieldIndex(field)));
+                for (auto& sums : m_sums) {
+                    Decimal& s = sums[field.toLower()];
+                    s = s + v;
+                }
+            }
+            previous = row;
+        }
+        if (previous) {
+            for (int level = levels; level >= 1; --level)
+                closeGroup(level, previous);
+        }
+        // With every row filtered away the summary still reads the figures
+        // that do not depend on the filter from the first loaded row.
+        closeGroup(0, previous ? previous : (m_data.rows.isEmpty() ? nullptr : &m_data.rows.first()));
+        finishPage();
+        return std::move(m_model);
+    }
+
+private:
+    void closeGroup(int level, const ReportData::Row* lastRow)
+    {
+        const std::optional<Band>& footer = level == 0 ? m_layout.summary : m_layout.groups[level - 1].footer;
+        if (footer)
+            place(*footer, lastRow, level);
+    }
+
+    void keepRoom(qreal height)
+    {
+        if (m_y + height > m_bottom + 1e-6 && m_y > m_pageStart + 1e-6) {
+            finishPage();
+            newPage();
+        }
+    }
+
+    void newPage()
+    {
+        Page page;
+        page.number = int(m_model.pages.size()) + 1;
+        m_model.pages << page;
+        m_y = m_top;
+        m_pageStart = m_top;
+        if (m_layout.pageHeader) {
+            draw(*m_layout.pageHeader, nullptr, 0);
+            m_pageStart = m_y;
+        }
+    }
+
+    void finishPage()
+    {
+        if (!m_layout.pageFooter)
+            return;
+        m_y = m_bottom;
+        draw(*m_layout.pageFooter, nullptr, 0);
+    }
+
+    // A band that does not fit goes to the next page whole; one taller than
+    // a page is printed where it starts and cut by the paper.
+    void place(const Band& band, const ReportData::Row* row, int level)
+    {
+        keepRoom(band.height);
+        draw(band, row, level);
+    }
+
+    void draw(const Band& band, const ReportData::Row* row, int level)
+    {
+        Page& page = m_model.pages.last();
+        const QRectF area(m_left, m_y, m_width, band.height);
+        if (band.fill)
+            page.fills << FillItem{area, *band.fill};
+        BandContext ctx;
+        ctx.m_data = &m_data;
+        ctx.m_row = row;
+        ctx.m_sums = &m_sums[level];
+        ctx.m_params = &m_params;
+        ctx.m_page = page.number;
+        for (const Cell& cell : band.cells) {
+            const QRectF rect = cell.rect.translated(area.topLeft());
+            if (cell.fill)
+                page.fills << FillItem{rect, *cell.fill};
+            const QString text = cell.text ? cell.text(ctx) : QString();
+            if (text.isEmpty())
+                continue;
+            TextItem t;
+            t.rect = rect;
+            t.text = text;
+            t.align = cell.align;
+            t.bold = cell.bold || band.bold;
+            t.pointSize = cell.pointSize > 0 ? cell.pointSize : m_layout.pointSize;
+            page.texts << t;
+        }
+        if (band.lineAbove)
+            page.lines << LineItem{QLineF(area.topLeft(), area.topRight())};
+        if (band.lineBelow)
+            page.lines << LineItem{QLineF(area.bottomLeft(), area.bottomRight())};
+        m_y += band.height;
+    }
+
+    const Layout& m_layout;
+    const ReportData& m_data;
+    const QVariantMap& m_params;
+    PageModel m_model;
+    std::vector<QHash<QString, Decimal>> m_sums;
+    qreal m_left = 0;
+    qreal m_width = 0;
+    qreal m_top = 0;
+    qreal m_bottom = 0;
+    qreal m_y = 0;
+    qreal m_pageStart = 0;
+};
+
+PageModel layOut(const Layout& layout, const ReportData& data, const QVariantMap& params)
+{
+    return Engine(layout, data, params).run();
+}
+
+Cell textCell(const QRectF& rect, const QString& text, int align)
+{
+    return exprCell(rect, [text](const BandContext&) { return text; }, align);
+}
+
+Cell fieldCell(const QRectF& rect, const QString& field, Mask mask, int align)
+{
+    return exprCell(rect, [field, mask](const BandContext& c) { return c.text(field, mask); }, align);
+}
+
+Cell sumCell(const QRectF& rect, const QString& field, Mask mask, int align)
+{
+    return exprCell(rect, [field, mask](const BandContext& c) { return formatNumber(c.sum(field), mask); }, align);
+}
+
+Cell exprCell(const QRectF& rect, Expr expr, int align)
+{
+    Cell c;
+    c.rect = rect;
+    c.text = std::move(expr);
+    c.align = align;
+    return c;
+}
+
+Band pageNumberFooter(qreal contentWidth)
+{
+    Band b;
+    b.height = 6;
+    b.cells << exprCell(QRectF(contentWidth - 30, 1, 30, 5),
+                        [](const BandContext& c) { return QString::number(c.page()); }, kRight);
+    return b;
+}
+
+// Texts whose tops lie this close are read as one printed line.
+constexpr qreal kSameLine = 0.5;
+
+QStringList Page::textLines() const
+{
+    QList<const TextItem*> sorted;
+    for (const TextItem& t : texts)
+        sorted << &t;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TextItem* a, const TextItem* b) {
+        return a->rect.top() < b->rect.top();
+    });
+    QStringList lines;
+    for (qsizetype i = 0; i < sorted.size();) {
+        const qreal top = sorted[i]->rect.top();
+        QList<const TextItem*> line;
+        while (i < sorted.size() && sorted[i]->rect.top() - top < kSameLine)
+            line << sorted[i++];
+        std::stable_sort(line.begin(), line.end(), [](const TextItem* a, const TextItem* b) {
+            return a->rect.left() < b->rect.left();
+        });
+        QStringList parts;
+        for (const TextItem* t : line)
+            parts << t->text;
+        lines << parts.join(u" | "_qs);
+    }
+    return lines;
+}
+
+QStringList PageModel::textLines() const
+{
+    QStringList all;
+    for (const Page& p : pages)
+        all << p.textLines();
+    return all;
+}
+
+} // namespace tabel::report

@@ -1,0 +1,91 @@
+#include "timesheet/month_rebuild.h"
+
+#include "timesheet/timesheet_locks.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace tabel {
+namespace {
+
+// "sum(<value>) filter (where extract(day from <date>)=1) as d1, ..." : the
+// day columns of one grouped row.
+QString daySums(const QString& value, const QString& date)
+{
+    QStringList terms;
+    for (int d = 1; d <= 31; ++d)
+        terms << u"sum(%1) filter (where extract(day from %2)=%3)"_qs.arg(value, date).arg(d);
+    return terms.join(u", "_qs);
+}
+
+QString dayColumns()
+{
+    QStringList columns;
+    for (int d = 1; d <= 31; ++d)
+        columns << u"d%1"_qs.arg(d);
+    return columns.join(u", "_qs);
+}
+
+// Records of shift 0 or below are no shift's: their rows would land among
+// the maintenance rows, which this rebuild must not touch.
+QString shiftInsertSql()
+{
+    return u"insert into accounts_dep.h_tabel (smena, w_id, month, year, "_qs + dayColumns()
+        + u") select s.smena, s.w_id, :month, :year, "_qs + daySums(u"s.time"_qs, u"s.data"_qs)
+        + u" from accounts_dep.smena s where s.data >= :date1 and s.data < :date2 and s.smena > 0"
+          u" group by s.smena, s.w_id"_qs;
+}
+
+QString maintenanceInsertSql()
+{
+    return u"insert into accounts_dep.h_tabel (i_type, w_id, i_night, month, year, id_nom, "_qs + dayColumns()
+        + u") select f.id_o, f.id_p, f.i_night, :month, :year, f.id_nom, "_qs + daySums(u"f.cnt"_qs, u"f.d_date"_qs)
+        + u" from accounts_dep.fatigue f where f.d_date >= :date1 and f.d_date < :date2"
+          u" group by f.id_p, f.id_o, f.i_night, f.id_nom"_qs;
+}
+
+} // namespace
+
+int MonthRebuild::rebuildShifts(int year, int month, const Progress& progress)
+{
+    static const QString insertSql = shiftInsertSql();
+    return rebuild(year, month, u"delete from accounts_dep.h_tabel where smena>0 and month=:month and year=:year"_qs,
+                   insertSql, progress);
+}
+
+int MonthRebuild::rebuildMaintenance(int year, int month, const Progress& progress)
+{
+    static const QString insertSql = maintenanceInsertSql();
+    return rebuild(year, month, u"delete from accounts_dep.h_tabel where smena=0 and month=:month and year=:year"_qs,
+                   insertSql, progress);
+}
+
+int MonthRebuild::rebuild(int year, int month, const QString& deleteSql, const QString& insertSql,
+                          const Progress& progress)
+{
+    const auto step = [&](int n) {
+        if (progress)
+            progress(n, kSteps);
+    };
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        throw DbError(u"Неверный месяц: %1.%2."_qs.arg(month).arg(year));
+    const Params month_{{u"month"_qs, month}, {u"year"_qs, year}};
+    Params period = month_;
+    period.insert(u"date1"_qs, first);
+    period.insert(u"date2"_qs, first.addMonths(1));
+
+    step(1);
+    Transaction tx = m_db.transaction();
+    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key)"_qs,
+                {{u"kind"_qs, int(kMonthLock)}, {u"key"_qs, monthKey(year, month)}});
+    step(2);
+    m_db.exec(deleteSql, month_);
+    step(3);
+    const int rows = m_db.exec(insertSql, period).numRowsAffected();
+    tx.commit();
+    step(4);
+    return rows;
+}
+
+} // namespace tabel
