@@ -46,6 +46,7 @@ public:
 
     // The filter decides which loaded rows are seen; nothing is re-read.
     void setFilter(Filter filter);
+    const Filter& filter() const { return m_filter; }
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
 

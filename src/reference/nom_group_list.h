@@ -12,7 +12,7 @@ class NomGroupCard;
 class NomGroupList : public ReferenceList {
     Q_OBJECT
 public:
-    enum Mode { Maintenance = 0, Chooser = 24 };
+    enum class Mode { Maintenance, Chooser };
 
     NomGroupList(DataModule& dm, QWidget* parent);
 
@@ -20,17 +20,21 @@ public:
     // Groups no longer in use stay hidden until the operator searches; the
     // name comes as stored, untrimmed.
     std::optional<Choice> choose();
+    Mode mode() const { return choosing() ? Mode::Chooser : Mode::Maintenance; }
 
-    ResultSet& groups() { return *m_groups; }
+    ResultSet& groups() { return rows(); }
     NomGroupCard* card() const { return m_card; }
 
+protected:
+    void add() override;
+    void change() override;
+    void remove() override;
+    std::optional<Choice> currentChoice() override;
+
 private:
-    void addGroup();
-    void changeOrChoose();
-    void deleteGroup();
+    NomGroupList(DataModule& dm, ResultSet* groups, QWidget* parent);
 
     NomGroupStore m_store;
-    ResultSet* m_groups;
     NomGroupCard* m_card;
 };
 

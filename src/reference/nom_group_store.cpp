@@ -1,6 +1,5 @@
 #include "reference/nom_group_store.h"
 
-#include <QSqlQuery>
 
 namespace tabel {
 namespace {
@@ -26,14 +25,13 @@ const QString& NomGroupStore::listSql()
 
 NomGroupStore::Dependents NomGroupStore::dependents(qint64 id)
 {
-    Rows q = m_db.exec(kDependentsSql, {{u"id_nom1"_qs, id}, {u"id_nom2"_qs, id}, {u"id_nom3"_qs, id}});
+    auto q = m_db.exec(kDependentsSql, {{u"id_nom1"_qs, id}, {u"id_nom2"_qs, id}, {u"id_nom3"_qs, id}});
     Dependents d;
     if (q.next()) {
         d.products = q.value(0).toInt();
         d.maintenance = q.value(1).toInt();
         d.shifts = q.value(2).toInt();
     }
-    q.finish();
     return d;
 }
 

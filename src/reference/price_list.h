@@ -18,6 +18,8 @@ class VidOperList;
 class PriceList : public ReferenceList {
     Q_OBJECT
 public:
+    enum class Mode { Maintenance, Chooser };
+
     // The spreadsheet helper is shared with the other "Excel" commands and
     // must outlive the list.
     PriceList(DataModule& dm, ExcelExport& excel, QWidget* parent);
@@ -27,21 +29,24 @@ public:
     // For the position dialog: the chosen operation with its piece price for
     // the shift (day-off and shift factors applied), or nothing. `placeOn`
     // is the operation to start on (a record being changed); without it the
-    // list starts on its first row. Afterwards the chosen operation stays
-    // the current row of the data module's Oper, which stays open.
+    // list starts on its first row. Oper is left as the caller had it.
     std::optional<PriceChoice> choose(bool dayOff, int shift, std::optional<qint64> placeOn = std::nullopt);
+    Mode mode() const { return choosing() ? Mode::Chooser : Mode::Maintenance; }
 
     PriceCard* card() const { return m_card; }
     NormEditor* normEditor() const { return m_norms; }
     // The operation type chooser behind the card's "..." for the type.
     VidOperList* operationTypes() const { return m_types; }
 
+protected:
+    void add() override;
+    void change() override;
+    void remove() override;
+    void chooseCurrent() override;
+    void doubleClicked() override;
+
 private:
-    void add();
-    void changeOrChoose();
-    void remove();
     void exportToExcel();
-    void doubleClicked();
     void editNorms(qint64 operId);
 
     DataModule& m_dm;
@@ -50,9 +55,6 @@ private:
     PriceCard* m_card;
     VidOperList* m_types;
     NormEditor* m_norms;
-    QPushButton* m_add;
-    QPushButton* m_change;
-    QPushButton* m_delete;
     QCheckBox* m_prices;
     bool m_dayOff = false;
     int m_shift = 1;

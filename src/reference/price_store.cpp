@@ -1,10 +1,9 @@
 #include "core/reserved.h"
 #include "reference/price_store.h"
 
-#include "reports/excel_export.h"
 #include "reports/sheet_writers.h"
+#include "reports/workbook_export.h"
 
-#include <QSqlQuery>
 
 namespace tabel {
 namespace {
@@ -100,46 +99,42 @@ bool PriceStore::remove(qint64 id)
     return true;
 }
 
-std::optional<PriceChoice> PriceStore::choiceFromCurrent(bool dayOff, int shift)
+std::optional<PriceChoice> PriceStore::choiceFromRow(const ResultSet& list, bool dayOff, int shift)
 {
-    ResultSet& oper = m_dm.oper();
-    if (oper.isEmpty())
+    if (list.isEmpty())
         return std::nullopt;
     PriceChoice c;
-    c.operId = oper.value(u"id"_qs).toLongLong();
+    c.operId = list.value(u"id"_qs).toLongLong();
     if (isReservedId(c.operId))
         return std::nullopt;
-    c.izdelId = oper.value(u"i_id"_qs).toLongLong();
-    c.naimen = oper.value(u"naimen"_qs).toInt();
+    c.izdelId = list.value(u"i_id"_qs).toLongLong();
+    c.vidId = list.value(u"oper_vid"_qs).toLongLong();
+    c.naimen = list.value(u"naimen"_qs).toInt();
     // The lowest norm price arrives as exact decimal text.
-    const Decimal normPrice = Decimal::parse(oper.value(u"cena"_qs).toString()).value_or(Decimal{});
-    c.cena = shiftPiecePrice(normPrice, dayOff, shift);
-    const QString marka = m_dm.db().scalar(kMarkaSql, {{u"id"_qs, c.izdelId}}).toString().trimmed();
-    c.operationText = marka + u"; "_qs + oper.value(u"vid"_qs).toString().trimmed() + u"; "_qs
-        + productKindText(c.naimen);
+    c.normPrice = Decimal::parse(list.value(u"cena"_qs).toString()).value_or(Decimal{});
+    c.cena = shiftPiecePrice(c.normPrice, dayOff, shift);
+    c.marka = m_dm.db().scalar(kMarkaSql, {{u"id"_qs, c.izdelId}}).toString().trimmed();
+    c.vid = list.value(u"vid"_qs).toString().trimmed();
+    c.operationText = c.marka + u"; "_qs + c.vid + u"; "_qs + productKindText(c.naimen);
     return c;
 }
 
-int PriceStore::exportToExcel(ExcelExport& excel)
+void PriceStore::exportPrices(WorkbookExport& book)
 {
     const report::ReportData rows = report::loadPriceSheet(m_dm.db());
-    if (excel.openExcelWorkbook(QString(), u"Цены"_qs) < 0)
-        return -1;
-    report::writePriceSheet(rows, [&excel](int column, int row, const QString& text) {
-        excel.writeExcelCell(1, column, row, text);
+    book.open(QString(), u"Цены"_qs);
+    report::writePriceSheet(rows, [&book](int column, int row, const QString& text) {
+        book.writeCell(1, column, row, text);
     });
-    excel.showExcel(true);
-    return 1;
 }
 
 QList<Norm> NormStore::norms(qint64 operId)
 {
-    Rows q = m_db.exec(u"select id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id"_qs,
+    auto q = m_db.exec(u"select id, norma, price, prize from accounts_dep.norm where o_id=:o_id order by norma, id"_qs,
                             {{u"o_id"_qs, operId}});
     QList<Norm> list;
     while (q.next())
         list << Norm{q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3)};
-    q.finish();
     return list;
 }
 
@@ -158,11 +153,10 @@ void NormStore::update(qint64 normId, Field field, const QVariant& value)
 bool NormStore::remove(qint64 operId, qint64 normId)
 {
     // One statement, so the count and the delete cannot fall apart.
-    Rows q = m_db.exec(
+    auto q = m_db.exec(
         uR"(delete from accounts_dep.norm where id=:id and o_id=:o_id and (select count(*) from accounts_dep.norm where o_id=:o_id2) > 1)"_qs,
         {{u"id"_qs, normId}, {u"o_id"_qs, operId}, {u"o_id2"_qs, operId}});
     const bool removed = q.numRowsAffected() > 0;
-    q.finish();
     return removed;
 }
 

@@ -11,7 +11,7 @@
 
 namespace tabel {
 
-class ExcelExport;
+class WorkbookExport;
 
 // The piece price of a shift record: the norm price doubled on a day off,
 // then times 1.2 in the third shift or 1.5 in overtime (shift 4), so a
@@ -22,12 +22,17 @@ Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift);
 // 0 is "Готовая продукция", anything else "Заготовки".
 QString productKindText(int naimen);
 
-// What choosing an operation hands to the position dialog.
+// What choosing an operation hands to the position dialog: everything it
+// shows and stores of the operation, so it never reads the list's rows.
 struct PriceChoice {
     qint64 izdelId = 0;
     qint64 operId = 0;
+    qint64 vidId = 0;
     int naimen = 0;
-    Decimal cena;          // the lowest norm price with the shift's factors
+    QString marka;         // trimmed
+    QString vid;           // trimmed
+    Decimal normPrice;     // the lowest norm price
+    Decimal cena;          // normPrice with the shift's factors
     QString operationText; // "марка; вид; Готовая продукция|Заготовки"
 };
 
@@ -61,14 +66,13 @@ public:
     // operation are left as they are.
     bool remove(qint64 id);
 
-    // From the current row of the data module's Oper; nothing on an empty
-    // list or a reserved operation.
-    std::optional<PriceChoice> choiceFromCurrent(bool dayOff, int shift);
+    // From the current row of a price list (the Oper statement's rows);
+    // nothing on an empty list or a reserved operation.
+    std::optional<PriceChoice> choiceFromRow(const ResultSet& list, bool dayOff, int shift);
 
-    // Every operation, with or without norms, into a new workbook: 1 when
-    // done, -1 when the workbook could not be started (the operator has
-    // been told).
-    int exportToExcel(ExcelExport& excel);
+    // Every operation, with or without norms, into a new workbook "Цены".
+    // Throws ExportError when the workbook cannot be written.
+    void exportPrices(WorkbookExport& book);
 
 private:
     DataModule& m_dm;

@@ -1,24 +1,13 @@
 #include "reference/product_list.h"
 
 #include "reference/product_card.h"
-#include "widgets/guard.h"
 #include "widgets/messages.h"
 
 #include <QDate>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tabel {
 namespace {
 
-const QString kCaption = u"Изделия (3)"_qs;
-const QString kAdd = u"Добавить"_qs;
-const QString kChange = u"Изменить"_qs;
-const QString kDelete = u"Удалить"_qs;
-const QString kExit = u"Выход"_qs;
-const QString kBrandTitle = u"Марка изделия"_qs;
-const QString kGroupTitle = u"Номенклатурная группа"_qs;
-const QString kMassTitle = u"Коробки"_qs;
 const QString kAddCaption = u"Заведение нового изделия (7)"_qs;
 const QString kChangeCaption = u"Изменение данных изделия (7)"_qs;
 const QString kDeleteCaption = u"Удаление"_qs;
@@ -27,72 +16,72 @@ const QString kShiftsQuestion =
     u"По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить изделие? "_qs;
 const QString kProductQuestion = u"Удалить изделие? "_qs;
 
+const ListDescription& description()
+{
+    using Item = ListDescription::BarItem;
+    static const ListDescription d{
+        .objectName = u"Form3"_qs,
+        .caption = u"Изделия (3)"_qs,
+        .columns = {
+            {u"marka"_qs, u"Марка изделия"_qs, 260},
+            {u"nom"_qs, u"Номенклатурная группа"_qs, 220},
+            {u"massa"_qs, u"Коробки"_qs, 80, Qt::AlignLeft},
+        },
+        .size = {600, 440},
+        // The search box spans the window under the grid, the buttons below it.
+        .bar = {
+            {Item::Button, u"Button1"_qs, u"Добавить"_qs},
+            {Item::Button, u"Button2"_qs, u"Изменить"_qs},
+            {Item::Button, u"Button3"_qs, u"Удалить"_qs},
+            {Item::Stretch},
+            {Item::Button, u"Button4"_qs, u"Выход"_qs},
+        },
+        .addButton = u"Button1"_qs,
+        .changeButton = u"Button2"_qs,
+        .deleteButton = u"Button3"_qs,
+        .exitButton = u"Button4"_qs,
+        .searchField = u"marka"_qs,
+        .match = SearchBox::Match::BeginsWith,
+        .caretKeysLocked = false,
+        // Maintenance shows it again with the search left in it.
+        .searchAfterChoice = ListDescription::SearchAfterChoice::Hide,
+    };
+    return d;
+}
+
+const ListLook kMaintenance{.defaultButton = u"Button1"_qs, .search = ListLook::Search::Show};
+const ListLook kChooser{.choosing = true, .hiddenButtons = {u"Button1"_qs, u"Button3"_qs},
+                        .defaultButton = u"Button2"_qs, .search = ListLook::Search::ShowCleared};
+
 } // namespace
 
 ProductList::ProductList(DataModule& dm, QWidget* parent)
-    : ReferenceList(u"Form3"_qs, kCaption, parent), m_dm(dm), m_store(dm)
+    : ReferenceList(description(), dm.izdel(), parent), m_store(dm)
 {
     m_card = new ProductCard(dm, m_store, this);
-
-    ResultSet* izdel = &dm.izdel();
-    grid()->setSource(izdel, {
-        {u"marka"_qs, kBrandTitle, 260},
-        {u"nom"_qs, kGroupTitle, 220},
-        {u"massa"_qs, kMassTitle, 80, Qt::AlignLeft},
-    });
-    searchBox()->bind(izdel, u"marka"_qs, SearchBox::Match::BeginsWith);
-    // The search box spans the window under the grid, the buttons below it.
-    mainLayout()->insertWidget(1, searchBox());
-
-    QPushButton* add = addButton(u"Button1"_qs, kAdd);
-    add->setDefault(true);
-    QPushButton* change = addButton(u"Button2"_qs, kChange);
-    QPushButton* remove = addButton(u"Button3"_qs, kDelete);
-    addStretch();
-    QPushButton* exit = addButton(u"Button4"_qs, kExit);
-    resize(600, 440);
-
-    connect(add, &QPushButton::clicked, this, guarded([this] { addProduct(); }));
-    connect(change, &QPushButton::clicked, this, guarded([this] { changeOrChoose(); }));
-    connect(grid(), &QAbstractItemView::doubleClicked, this, guarded([this] { changeOrChoose(); }));
-    connect(remove, &QPushButton::clicked, this, guarded([this] { deleteProduct(); }));
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ProductList::openMaintenance()
 {
-    setMode(Maintenance);
-    m_dm.izdel().open();
-    setChooseButton(button(u"Button2"_qs), false);
-    button(u"Button1"_qs)->setDefault(true);
-    button(u"Button1"_qs)->show();
-    button(u"Button3"_qs)->show();
-    // The chooser hides the search box on its way out; maintenance always
-    // has it, so a search left in it stays visible with its filter.
-    searchBox()->show();
-    showModal(this, parentWidget());
-    m_dm.izdel().close();
+    open(kMaintenance);
 }
 
 std::optional<Choice> ProductList::choose()
 {
-    setMode(Chooser);
-    m_dm.izdel().open();
-    setChooseButton(button(u"Button2"_qs), true);
-    button(u"Button1"_qs)->hide();
-    button(u"Button3"_qs)->hide();
-    searchBox()->show();
-    searchBox()->clear();
-    std::optional<Choice> choice = runChooser();
-    button(u"Button2"_qs)->setDefault(false);
-    searchBox()->hide();
-    m_dm.izdel().close();
-    return choice;
+    return open(kChooser);
 }
 
-void ProductList::addProduct()
+std::optional<Choice> ProductList::currentChoice()
 {
-    ResultSet& izdel = m_dm.izdel();
+    const auto id = currentId();
+    if (!id || isReservedId(*id))
+        return std::nullopt;
+    return Choice{*id, rows().value(u"marka"_qs).toString().trimmed()};
+}
+
+void ProductList::add()
+{
+    ResultSet& izdel = rows();
     const int row = izdel.rowNumber();
     m_card->setWindowTitle(kAddCaption);
     m_card->startAdd();
@@ -101,16 +90,12 @@ void ProductList::addProduct()
     izdel.goToRow(row);
 }
 
-void ProductList::changeOrChoose()
+void ProductList::change()
 {
     const auto id = currentId();
     if (!id || isReservedId(*id))
         return;
-    ResultSet& izdel = m_dm.izdel();
-    if (mode() == Chooser) {
-        ReferenceList::choose(Choice{*id, izdel.value(u"marka"_qs).toString().trimmed()});
-        return;
-    }
+    ResultSet& izdel = rows();
     const int row = izdel.rowNumber();
     m_card->setWindowTitle(kChangeCaption);
     m_card->startChange(*id, izdel.value(u"marka"_qs).toString(), izdel.value(u"massa"_qs),
@@ -120,7 +105,7 @@ void ProductList::changeOrChoose()
     izdel.goToRow(row);
 }
 
-void ProductList::deleteProduct()
+void ProductList::remove()
 {
     const auto id = currentId();
     if (!id || isReservedId(*id))
@@ -140,7 +125,7 @@ void ProductList::deleteProduct()
         removal.product = msg::question(kProductQuestion, kDeleteCaption);
     }
     m_store.remove(*id, removal);
-    m_dm.izdel().reopen();
+    rows().reopen();
 }
 
 } // namespace tabel

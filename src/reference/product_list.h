@@ -13,22 +13,24 @@ class ProductCard;
 class ProductList : public ReferenceList {
     Q_OBJECT
 public:
-    enum Mode { Maintenance = 0, Chooser = 1 };
+    enum class Mode { Maintenance, Chooser };
 
     ProductList(DataModule& dm, QWidget* parent);
 
     void openMaintenance();
     // The product's id and its trimmed brand.
     std::optional<Choice> choose();
+    Mode mode() const { return choosing() ? Mode::Chooser : Mode::Maintenance; }
 
     ProductCard* card() const { return m_card; }
 
-private:
-    void addProduct();
-    void changeOrChoose();
-    void deleteProduct();
+protected:
+    void add() override;
+    void change() override;
+    void remove() override;
+    std::optional<Choice> currentChoice() override;
 
-    DataModule& m_dm;
+private:
     ProductStore m_store;
     ProductCard* m_card;
 };

@@ -1,105 +1,88 @@
 #include "reference/vid_oper_list.h"
 
 #include "reference/vid_oper_card.h"
-#include "widgets/guard.h"
 #include "widgets/messages.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
-
 namespace tabel {
+namespace {
+
+const ListDescription& description()
+{
+    using Item = ListDescription::BarItem;
+    static const ListDescription d{
+        .objectName = u"Form8"_qs,
+        .caption = u"Виды операций (8)"_qs,
+        .columns = {{u"vid"_qs, u"Операции"_qs, 280}},
+        .gridMinimum = {320, 360},
+        // The search box sits between the grid and the buttons and is shown
+        // only to a chooser.
+        .bar = {
+            {Item::Button, u"Button1"_qs, u"Добавить"_qs},
+            {Item::Button, u"Button2"_qs, u"Изменить"_qs},
+            {Item::Button, u"Button3"_qs, u"Удалить"_qs},
+            {Item::Stretch},
+            {Item::Button, u"Button4"_qs, u"Выход"_qs},
+        },
+        .addButton = u"Button1"_qs,
+        .changeButton = u"Button2"_qs,
+        .deleteButton = u"Button3"_qs,
+        .exitButton = u"Button4"_qs,
+        .searchField = u"vid"_qs,
+        .match = SearchBox::Match::BeginsWith,
+        .caretKeysLocked = true,
+        .searchAfterChoice = ListDescription::SearchAfterChoice::Hide,
+    };
+    return d;
+}
+
+const ListLook kMaintenance{.defaultButton = u"Button1"_qs, .search = ListLook::Search::HideCleared};
+const ListLook kChooser{.choosing = true, .hiddenButtons = {u"Button1"_qs, u"Button3"_qs},
+                        .defaultButton = u"Button2"_qs, .search = ListLook::Search::ShowCleared};
+
+} // namespace
 
 VidOperList::VidOperList(DataModule& dm, QWidget* parent)
-    : ReferenceList(u"Form8"_qs, u"Виды операций (8)"_qs, parent), m_dm(dm), m_store(dm)
+    : ReferenceList(description(), dm.vidOper(), parent), m_store(dm)
 {
     m_card = new VidOperCard(dm, this);
-
-    grid()->setSource(&dm.vidOper(), {{u"vid"_qs, u"Операции"_qs, 280}});
-    grid()->setMinimumSize(320, 360);
-
-    // The search box sits between the grid and the buttons and is shown
-    // only to a chooser.
-    mainLayout()->insertWidget(1, searchBox());
-    searchBox()->bind(&dm.vidOper(), u"vid"_qs, SearchBox::Match::BeginsWith);
-    searchBox()->setCaretKeysLocked(true);
     searchBox()->hide();
-
-    m_add = addButton(u"Button1"_qs, u"Добавить"_qs);
-    m_add->setDefault(true);
-    m_change = addButton(u"Button2"_qs, u"Изменить"_qs);
-    m_delete = addButton(u"Button3"_qs, u"Удалить"_qs);
-    addStretch();
-    QPushButton* exit = addButton(u"Button4"_qs, u"Выход"_qs);
-
-    connect(m_add, &QPushButton::clicked, this, guarded([this] { add(); }));
-    connect(m_change, &QPushButton::clicked, this, guarded([this] { changeOrChoose(); }));
-    connect(m_delete, &QPushButton::clicked, this, guarded([this] { remove(); }));
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid(), &QAbstractItemView::doubleClicked, this, guarded([this] { changeOrChoose(); }));
 }
 
 void VidOperList::openMaintenance()
 {
-    ResultSet& rs = m_dm.vidOper();
-    setMode(0);
-    searchBox()->hide();
-    searchBox()->clear();
-    rs.setFiltered(false);
-    rs.reopen();
-    setChooseButton(m_change, false);
-    m_add->setDefault(true);
-    m_add->show();
-    m_delete->show();
-    showModal(this, parentWidget());
-    rs.close();
+    open(kMaintenance);
 }
 
 std::optional<Choice> VidOperList::choose()
 {
-    ResultSet& rs = m_dm.vidOper();
-    setMode(1);
-    m_add->hide();
-    m_delete->hide();
-    setChooseButton(m_change, true);
-    searchBox()->show();
-    searchBox()->clear();
-    rs.setFiltered(false);
-    rs.reopen();
-    const std::optional<Choice> chosen = runChooser();
-    m_change->setDefault(false);
-    searchBox()->hide();
-    rs.close();
-    return chosen;
+    return open(kChooser);
 }
 
-void VidOperList::reread(int rowNumber)
+std::optional<Choice> VidOperList::currentChoice()
 {
-    rereadKeepingRow(m_dm.vidOper(), rowNumber);
+    const std::optional<qint64> id = currentId();
+    if (!id || isReservedId(*id))
+        return std::nullopt;
+    return Choice{*id, rows().value(u"vid"_qs).toString().trimmed()};
 }
 
 void VidOperList::add()
 {
-    const int row = m_dm.vidOper().rowNumber();
+    const int row = rows().rowNumber();
     m_card->startAdd();
     if (showCard(m_card) == QDialog::Accepted)
-        reread(row);
+        rereadKeepingRow(rows(), row);
 }
 
-void VidOperList::changeOrChoose()
+void VidOperList::change()
 {
     const std::optional<qint64> id = currentId();
     if (!id || isReservedId(*id))
         return;
-    ResultSet& rs = m_dm.vidOper();
-    const QString name = rs.value(u"vid"_qs).toString().trimmed();
-    if (mode() != 0) {
-        ReferenceList::choose(Choice{*id, name});
-        return;
-    }
-    const int row = rs.rowNumber();
-    m_card->startChange(*id, name);
+    const int row = rows().rowNumber();
+    m_card->startChange(*id, rows().value(u"vid"_qs).toString().trimmed());
     if (showCard(m_card) == QDialog::Accepted)
-        reread(row);
+        rereadKeepingRow(rows(), row);
 }
 
 void VidOperList::remove()
@@ -109,9 +92,9 @@ void VidOperList::remove()
         return;
     if (!msg::question(u"Удалить вид операции?"_qs, u"Удаление"_qs))
         return;
-    const int row = m_dm.vidOper().rowNumber();
+    const int row = rows().rowNumber();
     m_store.remove(*id);
-    reread(row);
+    rereadKeepingRow(rows(), row);
 }
 
 } // namespace tabel

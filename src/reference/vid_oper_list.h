@@ -12,27 +12,27 @@ class VidOperCard;
 class VidOperList : public ReferenceList {
     Q_OBJECT
 public:
+    enum class Mode { Maintenance, Chooser };
+
     VidOperList(DataModule& dm, QWidget* parent);
 
     // From the main menu: add, rename and delete types.
     void openMaintenance();
     // As a chooser: the chosen type's id and trimmed name, or nothing.
     std::optional<Choice> choose();
+    Mode mode() const { return choosing() ? Mode::Chooser : Mode::Maintenance; }
 
     VidOperCard* card() const { return m_card; }
 
-private:
-    void add();
-    void changeOrChoose();
-    void remove();
-    void reread(int rowNumber);
+protected:
+    void add() override;
+    void change() override;
+    void remove() override;
+    std::optional<Choice> currentChoice() override;
 
-    DataModule& m_dm;
+private:
     VidOperStore m_store;
     VidOperCard* m_card;
-    QPushButton* m_add;
-    QPushButton* m_change;
-    QPushButton* m_delete;
 };
 
 } // namespace tabel

@@ -1,125 +1,127 @@
 #include "reference/worker_list.h"
 
 #include "reference/worker_card.h"
-#include "widgets/guard.h"
 #include "widgets/messages.h"
 
-#include <QPushButton>
+#include <QScopeGuard>
 
 namespace tabel {
 namespace {
 
-const QString kCaption = u"Список рабочих"_qs;
 const QString kDeleteQuestion = u"Удалить работника?"_qs;
 const QString kDeleteCaption = u"Удаление"_qs;
 const QString kInUse = u"Работник есть в записях смен, подсобных рабочих, долевых записях или хоз. работах — удалить его нельзя."_qs;
 
-// Closes the shared query when the list returns, whatever happened.
-struct ClosesAfter {
-    ResultSet& rs;
-    ~ClosesAfter() { rs.close(); }
-};
+const ListDescription& description()
+{
+    using Item = ListDescription::BarItem;
+    static const ListDescription d{
+        .objectName = u"Form5"_qs,
+        .caption = u"Список рабочих"_qs,
+        .columns = {
+            {u"fio"_qs, u"ФИО"_qs, 330},
+            {u"s_staffpos_hl"_qs, u"Должность"_qs, 250},
+        },
+        .size = {640, 480},
+        .bar = {
+            {Item::Button, u"Button1"_qs, u"Добавить"_qs},
+            {Item::Button, u"Button2"_qs, u"Изменить"_qs},
+            {Item::Button, u"Button3"_qs, u"Удалить"_qs},
+            {Item::Search},
+            {Item::Button, u"Button4"_qs, u"Выход"_qs},
+        },
+        .addButton = u"Button1"_qs,
+        .changeButton = u"Button2"_qs,
+        .deleteButton = u"Button3"_qs,
+        .exitButton = u"Button4"_qs,
+        .searchField = u"fio"_qs,
+        .match = SearchBox::Match::BeginsWith,
+        .caretKeysLocked = true,
+        .searchAfterChoice = ListDescription::SearchAfterChoice::Keep,
+    };
+    return d;
+}
+
+ListLook lookOf(WorkerList::Mode mode)
+{
+    using Mode = WorkerList::Mode;
+    switch (mode) {
+    case Mode::Maintenance:
+        return {.defaultButton = u"Button1"_qs};
+    case Mode::ForHelper: // a helper not yet listed can be added on the spot
+        return {.choosing = true, .hiddenButtons = {u"Button3"_qs}, .defaultButton = u"Button2"_qs,
+                .search = ListLook::Search::ShowCleared};
+    case Mode::ForPosition:
+    case Mode::ForMaintenanceWork:
+    case Mode::ForPainter:
+        break;
+    }
+    return {.choosing = true, .hiddenButtons = {u"Button1"_qs, u"Button3"_qs}, .defaultButton = u"Button2"_qs,
+            .search = ListLook::Search::ShowCleared};
+}
 
 } // namespace
 
 WorkerList::WorkerList(DataModule& dm, QWidget* parent)
-    : ReferenceList(u"Form5"_qs, kCaption, parent), m_dm(dm), m_store(dm.db())
+    : ReferenceList(description(), dm.workers(), parent), m_dm(dm), m_store(dm.db())
 {
     m_card = new WorkerCard(m_store, this);
-
-    grid()->setSource(&dm.workers(), {
-        ColumnSpec{u"fio"_qs, u"ФИО"_qs, 330},
-        ColumnSpec{u"s_staffpos_hl"_qs, u"Должность"_qs, 250},
-    });
-    searchBox()->bind(&dm.workers(), u"fio"_qs, SearchBox::Match::BeginsWith);
-    searchBox()->setCaretKeysLocked(true);
-
-    QPushButton* add = addButton(u"Button1"_qs, u"Добавить"_qs);
-    QPushButton* change = addButton(u"Button2"_qs, u"Изменить"_qs);
-    QPushButton* remove = addButton(u"Button3"_qs, u"Удалить"_qs);
-    addSearchToBar();
-    QPushButton* exit = addButton(u"Button4"_qs, u"Выход"_qs);
-    add->setDefault(true);
-
-    connect(add, &QPushButton::clicked, this, guarded([this] { addWorker(); }));
-    connect(change, &QPushButton::clicked, this, guarded([this] { changeOrChoose(); }));
-    connect(grid(), &QAbstractItemView::doubleClicked, this, guarded([this] { changeOrChoose(); }));
-    connect(remove, &QPushButton::clicked, this, guarded([this] { deleteWorker(); }));
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-
-    resize(640, 480);
 }
 
-void WorkerList::prepare(int mode)
+std::optional<Choice> WorkerList::open(Mode mode)
 {
-    setMode(mode);
-    const bool choosing = mode != Maintenance;
-    QPushButton* add = button(u"Button1"_qs);
-    QPushButton* change = button(u"Button2"_qs);
-    add->setVisible(mode == Maintenance || mode == ForHelper);
-    change->setVisible(true);
-    button(u"Button3"_qs)->setVisible(!choosing);
-    setChooseButton(change, choosing);
-    if (!choosing)
-        add->setDefault(true);
-    if (choosing) {
-        searchBox()->setVisible(true);
-        searchBox()->clear();
-    }
+    m_mode = mode;
+    const auto back = qScopeGuard([this] { m_mode = Mode::Maintenance; });
+    return ReferenceList::open(lookOf(mode));
 }
 
 void WorkerList::openMaintenance()
 {
-    prepare(Maintenance);
     m_confirm = nullptr;
-    ResultSet& workers = m_dm.workers();
-    workers.open();
-    ClosesAfter closes{workers};
-    runChooser();
+    open(Mode::Maintenance);
 }
 
-std::optional<Choice> WorkerList::choose(int mode, ConfirmChoice confirm)
+std::optional<Choice> WorkerList::choose(Mode mode, ConfirmChoice confirm)
 {
-    prepare(mode);
     m_confirm = std::move(confirm);
-    ResultSet& workers = m_dm.workers();
-    workers.open();
-    ClosesAfter closes{workers};
-    auto choice = runChooser();
-    m_confirm = nullptr;
-    return choice;
+    const auto forget = qScopeGuard([this] { m_confirm = nullptr; });
+    return open(mode);
 }
 
-void WorkerList::addWorker()
+void WorkerList::add()
 {
     m_card->prepareNew();
     showCard(m_card);
-    m_dm.workers().reopen();
+    rows().reopen();
 }
 
-void WorkerList::changeOrChoose()
+void WorkerList::change()
 {
-    ResultSet& workers = m_dm.workers();
+    ResultSet& workers = rows();
     if (workers.isEmpty())
         return;
     const int row = workers.rowNumber();
-    const qint64 id = workers.value(u"id"_qs).toLongLong();
-    const QString fio = workers.value(u"fio"_qs).toString();
-
-    if (mode() == Maintenance) {
-        m_card->prepareChange(id, fio.trimmed(), workers.value(u"s_staffpos_hl"_qs).toString());
-        showCard(m_card);
-        rereadKeepingRow(workers, row);
-        return;
-    }
-    if (m_confirm && !m_confirm(this, id, fio))
-        return;
-    ReferenceList::choose(Choice{id, fio.trimmed()});
+    m_card->prepareChange(workers.value(u"id"_qs).toLongLong(), workers.value(u"fio"_qs).toString().trimmed(),
+                          workers.value(u"s_staffpos_hl"_qs).toString());
+    showCard(m_card);
+    rereadKeepingRow(workers, row);
 }
 
-void WorkerList::deleteWorker()
+void WorkerList::chooseCurrent()
 {
-    ResultSet& workers = m_dm.workers();
+    ResultSet& workers = rows();
+    if (workers.isEmpty())
+        return;
+    const qint64 id = workers.value(u"id"_qs).toLongLong();
+    const QString fio = workers.value(u"fio"_qs).toString();
+    if (m_confirm && !m_confirm(this, id, fio))
+        return;
+    handOver(Choice{id, fio.trimmed()});
+}
+
+void WorkerList::remove()
+{
+    ResultSet& workers = rows();
     if (workers.isEmpty())
         return;
     if (!msg::question(kDeleteQuestion, kDeleteCaption))

@@ -9,18 +9,17 @@ namespace tabel {
 
 class WorkerCard;
 
-// The list of the program's workers: kept from the main menu (mode 0) and
-// opened as a chooser by the windows that need a worker.
+// The list of the program's workers: kept from the main menu and opened as
+// a chooser by the windows that need a worker.
 class WorkerList : public ReferenceList {
     Q_OBJECT
 public:
-    // Modes the list is opened in.
-    enum Mode {
-        Maintenance = 0,
-        ForPosition = 1,      // position dialog
-        ForHelper = 11,       // helper worker of a position, with his hours
-        ForMaintenanceWork = 24,
-        ForPainter = 33,
+    enum class Mode {
+        Maintenance,
+        ForPosition,        // position dialog
+        ForHelper,          // helper worker of a position, with his hours
+        ForMaintenanceWork, // maintenance work card
+        ForPainter,         // painting and brigade
     };
 
     // Asked before a chosen row is handed over, while the list is still
@@ -36,20 +35,25 @@ public:
     // Opens the list to choose a worker: the worker's id and trimmed name,
     // or nothing when the list is closed with "Выход". `confirm` (needed
     // for the helper mode) may refuse a row and keep the list open.
-    std::optional<Choice> choose(int mode, ConfirmChoice confirm = {});
+    std::optional<Choice> choose(Mode mode, ConfirmChoice confirm = {});
+    Mode mode() const { return m_mode; }
 
     WorkerCard* card() const { return m_card; }
     WorkerStore& store() { return m_store; }
 
+protected:
+    void add() override;
+    void change() override;
+    void remove() override;
+    void chooseCurrent() override;
+
 private:
-    void prepare(int mode);
-    void addWorker();
-    void changeOrChoose();
-    void deleteWorker();
+    std::optional<Choice> open(Mode mode);
 
     DataModule& m_dm;
     WorkerStore m_store;
     WorkerCard* m_card;
+    Mode m_mode = Mode::Maintenance;
     ConfirmChoice m_confirm;
 };
 

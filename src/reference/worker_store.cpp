@@ -1,6 +1,5 @@
 #include "reference/worker_store.h"
 
-#include <QSqlQuery>
 
 namespace tabel {
 namespace {
@@ -38,7 +37,7 @@ void WorkerStore::update(qint64 id, const QString& fio, const QString& staffpos)
 
 WorkerStore::Removal WorkerStore::remove(qint64 id)
 {
-    Rows q = m_db.exec(kDeleteSql, {{u"id"_qs, id}});
+    auto q = m_db.exec(kDeleteSql, {{u"id"_qs, id}});
     if (!q.next())
         return Removal::Missing;
     if (q.value(1).toLongLong() > 0)
@@ -48,7 +47,7 @@ WorkerStore::Removal WorkerStore::remove(qint64 id)
 
 QList<LookupEntry> WorkerStore::lookup(const QString& sql)
 {
-    Rows q = m_db.exec(sql);
+    auto q = m_db.exec(sql);
     QList<LookupEntry> entries;
     while (q.next())
         entries << LookupEntry{q.value(0).toString().toLongLong(), q.value(1).toString()};

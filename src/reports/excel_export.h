@@ -1,18 +1,16 @@
 #pragma once
 
+#include "reports/workbook_export.h"
+
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace tabel {
 
-class XlsxBook;
-
-// The one layer between the "Excel" commands and the spreadsheet: a command
-// opens a new workbook, writes it cell by cell and shows it. The workbook is
-// built in memory; showing it saves it as .xlsx into the export folder and
-// opens it with the desktop's program for spreadsheets.
+// The "Excel" commands' side of a workbook export: the workbook itself is
+// WorkbookExport's; this tells the operator what failed and opens a saved
+// file with the desktop's program for spreadsheets.
 //
 // Every operation returns 1 when done and -1 when it failed, in which case
 // the operator has already been told why.
@@ -26,12 +24,7 @@ public:
     ExcelExport(const ExcelExport&) = delete;
     ExcelExport& operator=(const ExcelExport&) = delete;
 
-    // Starts a new empty workbook with one worksheet, "Лист1", dropping any
-    // previous one. The saved file is named after `title` (default
-    // "Табель") and the moment it is saved. Existing workbooks cannot be
-    // read, so a non-empty `fileName` is refused like a file that will not
-    // open. Checks the export folder up front, so a command learns before
-    // writing anything that its workbook could never be saved.
+    // See WorkbookExport::open.
     int openExcelWorkbook(const QString& fileName, const QString& title = {});
 
     // true saves the workbook written since the last save (or the new empty
@@ -39,30 +32,28 @@ public:
     // the operator's. Before a workbook is open there is nothing to do.
     int showExcel(bool visible);
 
-    // Sheet, column and row are 1-based. An empty text changes nothing.
-    // asText keeps the value exactly as passed (text format "@"); otherwise
-    // a text that reads as a number becomes a number. autoFit fits the
-    // column to the texts written into it so far; bold sets or clears bold.
+    // See WorkbookExport::writeCell.
     int writeExcelCell(int sheet, int column, int row, const QString& text,
                        bool asText = false, bool autoFit = false, bool bold = false);
 
-    // Full path of the file the last showExcel(true) saved; empty before.
-    QString lastSavedFile() const { return m_lastSaved; }
+    // Runs a whole export written against the workbook (it opens the
+    // workbook itself), then shows the result. A failure anywhere is told
+    // once and nothing is saved.
+    int run(const std::function<void(WorkbookExport& book)>& write);
 
-    // TABEL_EXPORT_DIR when set, otherwise «Табель» in the user's documents.
-    static QString exportFolder();
+    // Full path of the file the last showExcel(true) saved; empty before.
+    QString lastSavedFile() const { return m_book.lastSavedFile(); }
+
+    static QString exportFolder() { return WorkbookExport::exportFolder(); }
 
     // Replaces the desktop's opener (tests). TABEL_NO_OPEN=1 skips opening
     // altogether, for headless runs.
     void setOpener(Opener opener) { m_opener = std::move(opener); }
 
 private:
-    bool saveAndOpen();
+    void openSaved(const QString& path);
 
-    std::unique_ptr<XlsxBook> m_book;
-    QString m_title;
-    bool m_unsaved = false;
-    QString m_lastSaved;
+    WorkbookExport m_book;
     Opener m_opener;
 };
 

@@ -25,6 +25,12 @@ bool SearchBox::matches(const QString& value, const QString& typed, Match match)
     return value.contains(typed, Qt::CaseInsensitive);
 }
 
+void SearchBox::refilter()
+{
+    if (!text().trimmed().isEmpty())
+        apply();
+}
+
 void SearchBox::apply()
 {
     if (!m_rs)

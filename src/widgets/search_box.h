@@ -23,6 +23,9 @@ public:
     // Some lists let only typing and Backspace edit the text: the caret and
     // deletion keys then do nothing.
     void setCaretKeysLocked(bool locked) { m_caretLocked = locked; }
+    // Searches the (re-read) rows again for what the box holds; an empty
+    // box leaves the rows' filter alone.
+    void refilter();
 
     static bool matches(const QString& value, const QString& typed, Match match);
 

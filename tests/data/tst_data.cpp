@@ -1,4 +1,5 @@
 #include "data/data_module.h"
+#include "data/result_set_lease.h"
 #include "data/version_row.h"
 #include "data/worker_match.h"
 #include "support/gui.h"
@@ -18,6 +19,8 @@ class TestData : public QObject {
 private Q_SLOTS:
     void resultSetNavigation();
     void resultSetFilterAndReopen();
+    void leaseGivesTheRowsBack_data();
+    void leaseGivesTheRowsBack();
     void hostileTextsTravelAsValues();
     void dayFirstDatesAlsoAfterReconnect();
     void recordExistsRefusesOnce();
@@ -106,6 +109,57 @@ void TestData::resultSetFilterAndReopen()
     fresh.side().exec(u"delete from accounts_dep.person where fio <> 'Андреев'"_qs);
     rs.reopenKeepingRow();
     QCOMPARE(rs.rowNumber(), 1);
+}
+
+void TestData::leaseGivesTheRowsBack_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<int>("row");
+    QTest::newRow("closed") << false << false << 0;
+    QTest::newRow("closed with a filter set") << false << true << 0;
+    QTest::newRow("open on the third row") << true << false << 3;
+    QTest::newRow("open, filtered, on the second row") << true << true << 2;
+}
+
+void TestData::leaseGivesTheRowsBack()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, filtered);
+    QFETCH(int, row);
+    FreshDatabase fresh;
+    Database db(fresh.settings());
+    db.open();
+    ResultSet rs(db, u"Numbers"_qs, u"select g as n from generate_series(1, 6) g"_qs);
+    const ResultSet::Filter even = [](const ResultSet& r, const ResultSet::Row& values) {
+        return r.fieldOf(values, u"n"_qs).toInt() % 2 == 0;
+    };
+    rs.setFilter(even);
+    rs.setFiltered(filtered);
+    if (open) {
+        rs.open();
+        QVERIFY(rs.goToRow(row));
+    }
+    const QVariant current = rs.value(u"n"_qs);
+    {
+        ResultSetLease lease(rs);
+        QVERIFY(rs.isOpen());
+        // The borrower filters, moves and reads again as it likes.
+        rs.setFilter([](const ResultSet&, const ResultSet::Row&) { return false; });
+        rs.setFiltered(true);
+        QCOMPARE(rs.rowCount(), 0);
+        rs.setFiltered(false);
+        rs.reopen();
+        rs.goToRow(6);
+    }
+    QCOMPARE(rs.isOpen(), open);
+    QCOMPARE(rs.isFiltered(), filtered);
+    QCOMPARE(rs.rowNumber(), row);
+    QCOMPARE(rs.value(u"n"_qs), current);
+    // The lender's own filter is back, not the borrower's.
+    rs.setFiltered(true);
+    rs.open();
+    QCOMPARE(rs.rowCount(), 3);
 }
 
 void TestData::hostileTextsTravelAsValues()
@@ -298,7 +352,7 @@ void TestData::lostConnectionIsReportedOnceThenRestored()
     db.open();
     const int pid = db.scalar(u"select pg_backend_pid()"_qs).toInt();
     fresh.side().exec(u"select pg_terminate_backend(:pid)"_qs, {{u"pid"_qs, pid}});
-    QTest::qWait(100);
+    QTRY_COMPARE(fresh.side().scalar(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}}).toInt(), 0);
     QString message;
     try {
         db.scalar(u"select 1"_qs);

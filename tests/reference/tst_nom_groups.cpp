@@ -1,7 +1,7 @@
 #include "reference/nom_group_card.h"
 #include "reference/nom_group_list.h"
 #include "support/gui.h"
-#include "support/test_database.h"
+#include "support/plant.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,13 +22,9 @@ namespace {
 // Groups with every kind of dependent row. In list order (by name):
 // Архив (not used), Болты, Ремонт, Служебная (reserved, not used),
 // Стеллажи, Трубы, Шкафы.
-struct Plant {
-    FreshDatabase fresh;
-    Database db{fresh.settings()};
-    DataModule dm{db};
+struct Plant : test::Plant {
     Plant()
-    {
-        fresh.side().execScript(uR"(
+        : test::Plant(uR"(
             insert into cmn_classifier.item (id, s_caption, b_excluded) values
                 (201, 'Болты', 0), (202, 'Стеллажи', 0), (203, 'Ремонт', 0),
                 (204, 'Архив', 1), (205, 'Шкафы', 0), (206, 'Трубы  ', 0);
@@ -36,10 +32,9 @@ struct Plant {
                 (2001, 'Стеллаж СТ-1', 12.5, 202), (2002, 'Шкаф Ш-1', 40, 205);
             insert into accounts_dep.fatigue (id_nom, d_date) values (203, '2026-03-02'), (203, '2026-03-03'), (205, '2026-03-03');
             insert into accounts_dep.smena (i_id, data) values (2002, '2026-03-02'), (2002, '2026-03-03'), (2002, '1999-01-01');
-        )"_qs);
-        db.open();
+        )"_qs)
+    {
     }
-    int count(const QString& sql) { return fresh.side().scalar(sql).toInt(); }
 };
 
 
@@ -261,7 +256,7 @@ void TestNomGroups::chooserHidesUnusedUntilSearch()
     QCOMPARE(list.width(), wide);
     QVERIFY(!list.groups().isFiltered());
     QVERIFY(list.searchBox()->text().isEmpty());
-    QCOMPARE(list.mode(), int(NomGroupList::Maintenance));
+    QVERIFY(list.mode() == NomGroupList::Mode::Maintenance);
 
     // Leaving the chooser without a choice hands over nothing.
     whileOpen(list, [&] { choice = list.choose(); }, [] {});
@@ -345,10 +340,10 @@ void TestNomGroups::emptyListDoesNothing()
     whileOpen(list, [&] { list.openMaintenance(); }, [&] {
         test::typeText(list.searchBox(), u"Нет такой"_qs);
         QCOMPARE(list.groups().rowCount(), 0);
-        test::whenModal([&](QWidget* w) { cardShown = true; static_cast<QDialog*>(w)->reject(); }, 300);
-        buttonOf(&list, u"Button3"_qs)->click();
-        buttonOf(&list, u"Button1"_qs)->click();
-        QTest::qWait(400);
+        cardShown = test::opensModal([&] {
+            buttonOf(&list, u"Button3"_qs)->click();
+            buttonOf(&list, u"Button1"_qs)->click();
+        });
     });
     QVERIFY(!cardShown);
     QVERIFY(log.shown().isEmpty());

@@ -5,7 +5,7 @@
 #include "reports/excel_export.h"
 #include "support/spreadsheet.h"
 #include "support/gui.h"
-#include "support/test_database.h"
+#include "support/plant.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,13 +41,9 @@ using Outcome = PriceStore::Outcome;
 // Products with awkward brands, two types and operations; 35 has no norm
 // and so is not listed. Brands in list order: "50%", "500 штук", "O'Neil",
 // then the Cyrillic ones.
-struct Plant {
-    FreshDatabase fresh;
-    Database db{fresh.settings()};
-    DataModule dm{db};
+struct Plant : test::Plant {
     Plant()
-    {
-        fresh.side().execScript(uR"(
+        : test::Plant(uR"(
             insert into cmn_classifier.item (id, s_caption) values (101, 'Стеллажи'), (102, 'Тележки');
             insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, id_class_item) values
                 (1001, 'Стеллаж СТ-1', 101), (1002, 'O''Neil', 101), (1003, 'ООО "Ромашка"', 102),
@@ -59,10 +55,9 @@ struct Plant {
             insert into accounts_dep.norm (o_id, norma, price, prize) values
                 (30, 100, 10, 0), (30, 50, 12, 5), (31, 10, 2.675, 0), (32, 10, 0.8475, 0),
                 (33, 5, 1, 0), (34, 5, 1, 0);
-        )"_qs);
-        db.open();
+        )"_qs)
+    {
     }
-    int count(const QString& sql, const Params& p = {}) { return fresh.side().scalar(sql, p).toInt(); }
     int norms(qint64 operId)
     {
         return count(u"select count(*) from accounts_dep.norm where o_id=:o"_qs, {{u"o"_qs, operId}});
@@ -312,14 +307,16 @@ void TestPrices::chooseHandsOverThePriceOfTheShift()
     QCOMPARE(seen, listed);
     QVERIFY(c.has_value());
     QCOMPARE(c->operId, operId);
-    QCOMPARE(c->izdelId, oper.value(u"i_id"_qs).toLongLong());
-    QCOMPARE(c->naimen, oper.value(u"naimen"_qs).toInt());
+    QCOMPARE(c->izdelId, qint64(plant.count(u"select i_id from accounts_dep.oper where id=:id"_qs, {{u"id"_qs, operId}})));
+    QCOMPARE(c->naimen, plant.count(u"select naimen from accounts_dep.oper where id=:id"_qs, {{u"id"_qs, operId}}));
+    QCOMPARE(c->vidId, qint64(plant.count(u"select vid from accounts_dep.oper where id=:id"_qs, {{u"id"_qs, operId}})));
     QCOMPARE(c->cena.toString(4), cena);
     QCOMPARE(c->operationText, text);
-    // The position dialog goes on with Oper: open, unfiltered, on the choice.
-    QVERIFY(oper.isOpen());
+    QCOMPARE(c->marka + u"; "_qs + c->vid + u"; "_qs + productKindText(c->naimen), text);
+    // Everything the position dialog needs is in the choice: Oper is back
+    // as it was before the list opened, closed and unfiltered.
+    QVERIFY(!oper.isOpen());
     QVERIFY(!oper.isFiltered());
-    QCOMPARE(oper.value(u"id"_qs).toLongLong(), operId);
 }
 
 void TestPrices::walkAddChangeSearchDelete()

@@ -1,7 +1,7 @@
 #include "reference/product_card.h"
 #include "reference/product_list.h"
 #include "support/gui.h"
-#include "support/test_database.h"
+#include "support/plant.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,13 +31,9 @@ const QString kAskProduct = u"Удалить изделие? "_qs;
 // 3004 Полка (two operations), 3005 Рама (two shift records),
 // 3006 Стойка (an operation and a shift record), 3007 Старое (a shift
 // record of 1999 only). Groups in use: Болты, Стеллажи, Шкафы.
-struct Plant {
-    FreshDatabase fresh;
-    Database db{fresh.settings()};
-    DataModule dm{db};
+struct Plant : test::Plant {
     Plant()
-    {
-        fresh.side().execScript(uR"(
+        : test::Plant(uR"(
             insert into cmn_classifier.item (id, s_caption, b_excluded) values
                 (301, 'Стеллажи', 0), (302, 'Архив', 1), (303, 'Шкафы', 0), (304, 'Болты', 0);
             insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, massa, id_class_item) values
@@ -47,10 +43,9 @@ struct Plant {
             insert into accounts_dep.oper (id, vid, i_id) values (40, 20, 3004), (41, 20, 3004), (42, 20, 3006);
             insert into accounts_dep.smena (i_id, o_id, data) values
                 (3005, 0, '2026-03-02'), (3005, 0, '2000-12-01'), (3006, 42, '2026-03-02'), (3007, 0, '1999-06-30');
-        )"_qs);
-        db.open();
+        )"_qs)
+    {
     }
-    int count(const QString& sql, const Params& p = {}) { return fresh.side().scalar(sql, p).toInt(); }
     int products(qint64 id) { return count(u"select count(*) from cmn_gds_and_srv.gds_and_srv where id = :id"_qs, {{u"id"_qs, id}}); }
     int operations(qint64 id) { return count(u"select count(*) from accounts_dep.oper where i_id = :id"_qs, {{u"id"_qs, id}}); }
     int shifts(qint64 id) { return count(u"select count(*) from accounts_dep.smena where i_id = :id"_qs, {{u"id"_qs, id}}); }
@@ -384,10 +379,9 @@ void TestProducts::reservedProductsUntouchable()
         int before = 0;
         whileOpen(list, [&] { if (choosing) choice = list.choose(); else list.openMaintenance(); }, [&] {
             QVERIFY(plant.dm.izdel().locate(u"id"_qs, id));
-            test::whenModal([&](QWidget* w) { cardShown = true; static_cast<QDialog*>(w)->reject(); }, 300);
             before = plant.db.statementCount();
-            child(&list, action == u"delete"_qs ? u"Button3"_qs : u"Button2"_qs)->click();
-            QTest::qWait(400);
+            cardShown = test::opensModal(
+                [&] { child(&list, action == u"delete"_qs ? u"Button3"_qs : u"Button2"_qs)->click(); });
             before = plant.db.statementCount() - before;
         });
         return before;

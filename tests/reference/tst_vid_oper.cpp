@@ -1,7 +1,7 @@
 #include "reference/vid_oper_card.h"
 #include "reference/vid_oper_list.h"
 #include "support/gui.h"
-#include "support/test_database.h"
+#include "support/plant.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,19 +26,14 @@ using Outcome = VidOperStore::Outcome;
 
 // A few types besides the reserved ones of the schema (2, 3 and 7777..7781).
 // "500 штук" begins like "50%" but does not contain the percent sign.
-struct Plant {
-    FreshDatabase fresh;
-    Database db{fresh.settings()};
-    DataModule dm{db};
+struct Plant : test::Plant {
     Plant()
-    {
-        fresh.side().execScript(uR"(
+        : test::Plant(uR"(
             insert into accounts_dep.vid_oper (id, vid) values
                 (20, 'Сварка'), (21, 'Резка'), (22, 'Ёлочная сборка'), (23, '500 штук');
-        )"_qs);
-        db.open();
+        )"_qs)
+    {
     }
-    int count(const QString& sql, const Params& p = {}) { return fresh.side().scalar(sql, p).toInt(); }
     QString nameOf(qint64 id)
     {
         return fresh.side().scalar(u"select vid from accounts_dep.vid_oper where id=:id"_qs, {{u"id"_qs, id}}).toString();

@@ -1,7 +1,7 @@
 #include "reference/worker_card.h"
 #include "reference/worker_list.h"
 #include "support/gui.h"
-#include "support/test_database.h"
+#include "support/plant.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,13 +22,9 @@ const QString kInUse = u"Работник есть в записях смен, �
 // Four workers in name order (the last one stored with trailing blanks),
 // one of them with a position the ERP no longer lists, and the ERP lists
 // the card looks up.
-struct Plant {
-    FreshDatabase fresh;
-    Database db;
-    DataModule dm;
-    Plant() : db(fresh.settings()), dm(db)
-    {
-        fresh.side().execScript(uR"(
+struct Plant : test::Plant {
+    Plant()
+        : test::Plant(uR"(
             insert into cmn_department.department (id, s_caption) values (1, 'Цех №1'), (2, 'Цех №2');
             insert into hrms_staffpos.staffpos (id, s_caption) values (11, 'Сварщик'), (12, 'Маляр'), (13, 'Слесарь');
             insert into adm_role.roles (id, s_caption) values (21, 'Оператор'), (22, 'Бухгалтер');
@@ -36,10 +32,9 @@ struct Plant {
                 (1, 'Андреев А.А.', 'Сварщик'), (2, 'Борисов Б.Б.', 'Маляр'),
                 (3, 'Васильев В.В.', 'Старая должность'), (4, 'Григорьев Г.Г.   ', null);
             select setval('accounts_dep.person_id_seq', 100);
-        )"_qs);
-        db.open();
+        )"_qs)
+    {
     }
-    QVariant scalar(const QString& sql) { return fresh.side().scalar(sql); }
     int persons() { return scalar(u"select count(*) from accounts_dep.person"_qs).toInt(); }
     QString staffposOf(int id)
     {
@@ -237,7 +232,7 @@ void TestWorkers::walkAddChangeSearchChooseDelete()
         test::typeText(list.searchBox(), u"Гри"_qs);
         QTest::keyClick(list.searchBox(), Qt::Key_Return);
     });
-    chosen = list.choose(WorkerList::ForPosition);
+    chosen = list.choose(WorkerList::Mode::ForPosition);
     QVERIFY(chosen);
     QCOMPARE(chosen->id, qint64(4));
     QCOMPARE(chosen->name, u"Григорьев Г.Г."_qs);
@@ -246,17 +241,17 @@ void TestWorkers::walkAddChangeSearchChooseDelete()
 
 void TestWorkers::chooserModes_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<WorkerList::Mode>("mode");
     QTest::addColumn<bool>("addShown");
-    QTest::newRow("position dialog") << 1 << false;
-    QTest::newRow("helper hours") << 11 << true;
-    QTest::newRow("maintenance card") << 24 << false;
-    QTest::newRow("painter") << 33 << false;
+    QTest::newRow("position dialog") << WorkerList::Mode::ForPosition << false;
+    QTest::newRow("helper hours") << WorkerList::Mode::ForHelper << true;
+    QTest::newRow("maintenance card") << WorkerList::Mode::ForMaintenanceWork << false;
+    QTest::newRow("painter") << WorkerList::Mode::ForPainter << false;
 }
 
 void TestWorkers::chooserModes()
 {
-    QFETCH(int, mode);
+    QFETCH(WorkerList::Mode, mode);
     QFETCH(bool, addShown);
     Plant p;
     MessageLog log;
@@ -326,7 +321,7 @@ void TestWorkers::confirmedChoiceKeepsListOpenOnRefusal()
         if (list.isVisible())
             list.reject();
     });
-    const auto chosen = list.choose(WorkerList::ForHelper, [&](QWidget* opener, qint64 id, const QString& fio) {
+    const auto chosen = list.choose(WorkerList::Mode::ForHelper, [&](QWidget* opener, qint64 id, const QString& fio) {
         asked << u"%1:%2:%3"_qs.arg(opener == &list).arg(id).arg(fio);
         return answer;
     });

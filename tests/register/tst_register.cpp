@@ -1,5 +1,5 @@
 #include "register/register_panel.h"
-#include "support/test_database.h"
+#include "support/plant.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -8,19 +8,17 @@
 #include <QTest>
 
 using namespace tabel;
-using tabel::test::FreshDatabase;
 
 namespace {
 
 // A small plant: two workers, one product with one operation, and lines of
-// one date in several shifts with every kind of ok mark.
-struct Plant {
-    FreshDatabase fresh;
+// one date in several shifts with every kind of ok mark; the program's
+// register on it, struck-out records hidden as after a login.
+struct Bench : test::Plant {
     QDate day = QDate(2026, 12, 9); // a Wednesday
-    Plant()
-    {
-        Database& db = fresh.side();
-        db.execScript(uR"(
+    ShiftRegister reg{dm};
+    Bench()
+        : test::Plant(uR"(
             insert into accounts_dep.person (id, fio) values (1, 'Андреев А.А.'), (2, 'Борисов Б.Б.'), (3, 'Без имени');
             delete from cmn_contractor.person where id = 3;
             insert into cmn_classifier.item (id, s_caption) values (101, 'Стеллажи');
@@ -28,9 +26,10 @@ struct Plant {
             insert into accounts_dep.vid_oper (id, vid) values (20, 'Сварка');
             insert into accounts_dep.oper (id, vid, naimen, i_id) values (30, 20, 0, 1001);
             insert into accounts_dep.norm (o_id, norma, price) values (30, 10, 2.675);
-        )"_qs);
+        )"_qs)
+    {
         const auto line = [&](int worker, int shift, const QVariant& ok) {
-            db.exec(uR"(insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok)
+            side().exec(uR"(insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time, ok)
                         values (:w, 1001, 30, 2.675, 10, 1, :d, :s, 8, :ok))"_qs,
                     {{u"w"_qs, worker}, {u"d"_qs, day}, {u"s"_qs, shift}, {u"ok"_qs, ok}});
         };
@@ -41,19 +40,6 @@ struct Plant {
         line(3, 1, u"ok"_qs);             // worker without a name in the ERP
         line(1, 2, u"ok"_qs);
         line(2, 4, u""_qs);
-    }
-};
-
-// The program's side of the plant: its own connection, data module and
-// register, struck-out records hidden as after a login.
-struct Bench {
-    Plant plant;
-    Database db{plant.fresh.settings()};
-    DataModule dm{db};
-    ShiftRegister reg{dm};
-    Bench()
-    {
-        db.open();
         reg.setHiddenMark(u"ta"_qs);
     }
 };
@@ -87,7 +73,7 @@ void TestRegister::loadShowsWhatTheRegisterMayShow()
     Bench b;
     ShiftRegister& reg = b.reg;
     const int before = b.db.statementCount();
-    reg.load(b.plant.day);
+    reg.load(b.day);
     QVERIFY(b.db.statementCount() - before <= 8); // four queries, prepared on first use
     ResultSet& s1 = reg.query(1);
     QCOMPARE(s1.rowCount(), 2);
@@ -99,7 +85,7 @@ void TestRegister::loadShowsWhatTheRegisterMayShow()
     QCOMPARE(okOf(reg.query(4), u"Борисов Б.Б."_qs), u""_qs); // an empty mark is shown
 
     const int again = b.db.statementCount();
-    reg.load(b.plant.day.addDays(1));
+    reg.load(b.day.addDays(1));
     QCOMPARE(b.db.statementCount() - again, 4);
     QCOMPARE(reg.query(1).rowCount(), 0);
 }
@@ -109,7 +95,7 @@ void TestRegister::toggleAcceptsAndTakesBack()
     Bench b;
     ShiftRegister& reg = b.reg;
     reg.setCurSmena(1);
-    reg.load(b.plant.day);
+    reg.load(b.day);
     ResultSet& q = reg.curQuery();
 
     struct Step { int row; const char* before; const char* after; };
@@ -126,8 +112,8 @@ void TestRegister::toggleAcceptsAndTakesBack()
         QCOMPARE(q.value(u"ok"_qs).toString(), QString::fromUtf8(s.after));
     }
     // Only the toggled lines changed in the table.
-    QCOMPARE(b.plant.fresh.side().scalar(u"select count(*) from accounts_dep.smena where ok = 'no'"_qs).toInt(), 2);
-    QCOMPARE(b.plant.fresh.side().scalar(u"select count(*) from accounts_dep.smena where ok = 'ta'"_qs).toInt(), 1);
+    QCOMPARE(b.side().scalar(u"select count(*) from accounts_dep.smena where ok = 'no'"_qs).toInt(), 2);
+    QCOMPARE(b.side().scalar(u"select count(*) from accounts_dep.smena where ok = 'ta'"_qs).toInt(), 1);
 }
 
 void TestRegister::foremenMayNotToggle()
@@ -135,7 +121,7 @@ void TestRegister::foremenMayNotToggle()
     Bench b;
     ShiftRegister& reg = b.reg;
     reg.setCurSmena(1);
-    reg.load(b.plant.day);
+    reg.load(b.day);
     const int before = b.db.statementCount();
     QCOMPARE(int(reg.toggleOk(u"plobend"_qs)), int(ShiftRegister::Toggle::Refused));
     QCOMPARE(b.db.statementCount(), before); // not one statement
@@ -149,7 +135,7 @@ void TestRegister::toggleOnEmptyRegisterDoesNothing()
     Bench b;
     ShiftRegister& reg = b.reg;
     reg.setCurSmena(3);
-    reg.load(b.plant.day);
+    reg.load(b.day);
     const int before = b.db.statementCount();
     QCOMPARE(int(reg.toggleOk(u"5306"_qs)), int(ShiftRegister::Toggle::NothingToToggle));
     QCOMPARE(b.db.statementCount(), before);
@@ -161,7 +147,7 @@ void TestRegister::shiftChoiceRebindsWithoutQueries()
     ShiftRegister& reg = b.reg;
     RegisterPanel panel(reg);
     panel.show();
-    reg.load(b.plant.day);
+    reg.load(b.day);
     const int before = b.db.statementCount();
     for (int shift : {2, 4, 1, 3}) {
         auto* b = panel.findChild<QRadioButton*>(u"RadioButton%1"_qs.arg(shift));
@@ -181,16 +167,16 @@ void TestRegister::activationReturnsToToday()
     RegisterPanel panel(reg);
     panel.show();
     auto* date = panel.findChild<QDateEdit*>(u"DateT"_qs);
-    date->setDate(b.plant.day);
+    date->setDate(b.day);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(date, &enter);
     QCOMPARE(reg.query(1).rowCount(), 2);
-    QCOMPARE(reg.query(1).param(u"data"_qs).toDate(), b.plant.day);
+    QCOMPARE(reg.query(1).param(u"data"_qs).toDate(), b.day);
 
     // Typed but not confirmed: a refresh reads the date it already had.
-    date->setDate(b.plant.day.addDays(-1));
+    date->setDate(b.day.addDays(-1));
     panel.refresh();
-    QCOMPARE(reg.query(1).param(u"data"_qs).toDate(), b.plant.day);
+    QCOMPARE(reg.query(1).param(u"data"_qs).toDate(), b.day);
 
     const int before = b.db.statementCount();
     panel.activate();
@@ -234,7 +220,7 @@ void TestRegister::okColumnIsColoured()
     Bench b;
     ShiftRegister& reg = b.reg;
     RegisterPanel panel(reg);
-    reg.load(b.plant.day);
+    reg.load(b.day);
     ResultSetModel* model = panel.grid()->resultModel();
     const int okColumn = 10;
     QCOMPARE(model->headerData(okColumn, Qt::Horizontal, Qt::DisplayRole).toString(), u"OK"_qs);

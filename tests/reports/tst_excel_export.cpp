@@ -53,6 +53,7 @@ private Q_SLOTS:
     void openFails_data();
     void openFails();
     void showBeforeOpenDoesNothing();
+    void failuresReachTheCallerWithoutMessages();
     void savedFileNames();
     void defaultFolderIsInDocuments();
     void folderLostBeforeSave();
@@ -377,6 +378,37 @@ void TestExcelExport::openFails()
     QVERIFY(QFileInfo(m_dir->filePath(u"blocker"_qs)).isFile());
 }
 
+void TestExcelExport::failuresReachTheCallerWithoutMessages()
+{
+    // The workbook writer itself tells nobody: a command-line tool gets the
+    // same words the program shows.
+    QFile blocker(m_dir->filePath(u"blocker"_qs));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EnvScope env("TABEL_EXPORT_DIR", QFile::encodeName(blocker.fileName()));
+    WorkbookExport book;
+    QStringList told;
+    try {
+        book.open(QString(), u"Цены"_qs);
+    } catch (const ExportError& e) {
+        for (const ExportNotice& n : e.notices())
+            told << n.caption + u": "_qs + n.text.section(u'\n', 0, 0);
+        QCOMPARE(QString::fromUtf8(e.what()), kOpenFailed);
+    }
+    QCOMPARE(told, (QStringList{u"Ошибка: Папка для книг Excel недоступна:"_qs, u"Ошибка: "_qs + kOpenFailed}));
+    QVERIFY(!book.isOpen());
+    try {
+        book.writeCell(1, 1, 1, u"x"_qs);
+        QFAIL("a write into no workbook must fail");
+    } catch (const ExportError& e) {
+        QCOMPARE(e.notices().size(), 1);
+        QCOMPARE(e.notices()[0].caption, kBadSheet);
+        QCOMPARE(e.notices()[0].text, u"Ошибка при записи: лист 1, столбец 1, строка 1"_qs);
+    }
+    QCOMPARE(book.save(), QString());
+    QCOMPARE(m_log->shown().size(), 0);
+}
+
 void TestExcelExport::showBeforeOpenDoesNothing()
 {
     ExcelExport excel;
@@ -417,8 +449,9 @@ void TestExcelExport::savedFileNames()
 
     QCOMPARE(filesInExportFolder().size(), 3);
     QVERIFY(second != first);
-    QCOMPARE(cellOf(readWorkbook(first), 1, 1)[u"value"_qs].toString(), u"a"_qs);
-    QCOMPARE(cellOf(readWorkbook(second), 1, 1)[u"value"_qs].toString(), u"b"_qs);
+    const QList<QJsonObject> books = test::readWorkbooks({first, second});
+    QCOMPARE(cellOf(books[0], 1, 1)[u"value"_qs].toString(), u"a"_qs);
+    QCOMPARE(cellOf(books[1], 1, 1)[u"value"_qs].toString(), u"b"_qs);
     QCOMPARE(QFileInfo(third).absolutePath(), m_dir->filePath(u"Выгрузка"_qs));
     QVERIFY2(QFileInfo(third).fileName().startsWith(u"_a_b_c_"_qs), qPrintable(third));
     QCOMPARE(m_log->shown().size(), 0);

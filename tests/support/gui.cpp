@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 namespace tabel::test {
 
 MessageLog::MessageLog()
@@ -43,15 +45,15 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
-void whenModal(std::function<void(QWidget*)> handler, int timeoutMs)
+ModalWatch whenModal(std::function<void(QWidget*)> handler, int timeoutMs)
 {
-    whenModal(QString(), std::move(handler), timeoutMs);
+    return whenModal(QString(), std::move(handler), timeoutMs);
 }
 
-void whenModal(const QString& objectName, std::function<void(QWidget*)> handler, int timeoutMs)
+ModalWatch whenModal(const QString& objectName, std::function<void(QWidget*)> handler, int timeoutMs)
 {
     auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QWidget* before = QApplication::activeModalWidget();
     // A watch left over from a test that has ended must not run its handler
@@ -59,22 +61,27 @@ void whenModal(const QString& objectName, std::function<void(QWidget*)> handler,
     const QByteArray owner = QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, handler, before, timeoutMs, objectName, owner] {
         if (QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag() != owner) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
+            cancelWatch(timer);
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
         const bool wanted = modal && (objectName.isEmpty() ? modal != before : modal->objectName() == objectName);
         if (wanted || clock->elapsed() > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
-            delete clock;
+            cancelWatch(timer);
             if (wanted)
                 handler(modal);
         }
     });
     timer->start(20);
+    return timer;
+}
+
+void cancelWatch(const ModalWatch& watch)
+{
+    if (watch) {
+        watch->stop();
+        watch->deleteLater();
+    }
 }
 
 void onWindow(const QString& name, std::function<void(QDialog*)> handle, int timeoutMs)
@@ -94,13 +101,13 @@ void onWindow(const QString& name, std::function<void(QDialog*)> handle, int tim
 bool opensModal(const std::function<void()>& action)
 {
     bool opened = false;
-    whenModal([&opened](QWidget* w) {
+    const ModalWatch watch = whenModal([&opened](QWidget* w) {
         opened = true;
         if (auto* d = qobject_cast<QDialog*>(w))
             d->reject();
-    }, 300);
+    });
     action();
-    QTest::qWait(400); // let the watch run out
+    cancelWatch(watch);
     return opened;
 }
 

@@ -3,6 +3,8 @@
 #include "widgets/messages.h"
 
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QString>
 
 #include <functional>
@@ -32,19 +34,24 @@ private:
 // Types text key by key, Cyrillic included.
 void typeText(QWidget* widget, const QString& text);
 
+// A watch for a modal window; cancelWatch() ends it before its time.
+using ModalWatch = QPointer<QTimer>;
+
 // When the next modal window comes up (within `timeoutMs`), hands it to
 // `handler`, which should close it.
-void whenModal(std::function<void(QWidget*)> handler, int timeoutMs = 5000);
+ModalWatch whenModal(std::function<void(QWidget*)> handler, int timeoutMs = 5000);
 // The same, for the modal window with this object name ("Form2", ...), so a
 // window uncovered by a closing one is never taken for it.
-void whenModal(const QString& objectName, std::function<void(QWidget*)> handler, int timeoutMs = 5000);
+ModalWatch whenModal(const QString& objectName, std::function<void(QWidget*)> handler, int timeoutMs = 5000);
+void cancelWatch(const ModalWatch& watch);
 
 // When the window `name` is up as the modal one, hands it to `handle`; the
 // window is closed afterwards whatever happened, so a failed check never
 // leaves a test waiting.
 void onWindow(const QString& name, std::function<void(QDialog*)> handle, int timeoutMs = 5000);
 
-// Whether `action` brings up a modal window (which is closed at once).
+// Whether `action` brings up a modal window (which is closed at once). A
+// modal window runs inside the action, so nothing is waited for after it.
 bool opensModal(const std::function<void()>& action);
 
 // Runs `body` while `list` is up (opened by `open`), then closes it.

@@ -24,5 +24,7 @@ private:
 // {"sheets": [...], "cells": {"column,row": {type, value, format, bold}},
 // "widths": {...}}. Empty when it cannot be read.
 QJsonObject readWorkbook(const QString& path);
+// Several saved workbooks read back in one go, in the order given.
+QList<QJsonObject> readWorkbooks(const QStringList& paths);
 
 } // namespace tabel::test

@@ -2,6 +2,8 @@
 
 {"sheets": [names], "cells": {"col,row": {"type", "value", "format", "bold"}},
  "widths": {"col": width}} for the first worksheet; col and row are 1-based.
+Given several paths, a list of those, so a test reads its workbooks back in
+one run.
 Only the standard library, so the tests need nothing installed.
 """
 import json
@@ -30,7 +32,7 @@ def address(ref):
     return col, int(ref[len(letters):])
 
 
-def main(path):
+def dump(path):
     book = zipfile.ZipFile(path)
     names = book.namelist()
     workbook = ET.fromstring(book.read("xl/workbook.xml"))
@@ -79,8 +81,10 @@ def main(path):
             for i in range(int(col.get("min")), int(col.get("max")) + 1):
                 widths[str(i)] = float(col.get("width"))
 
-    json.dump({"sheets": sheets, "cells": cells, "widths": widths}, sys.stdout)
+    return {"sheets": sheets, "cells": cells, "widths": widths}
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    # Several workbooks at once come back as a list, in the order given.
+    books = [dump(p) for p in sys.argv[1:]]
+    json.dump(books[0] if len(books) == 1 else books, sys.stdout)
