@@ -47,21 +47,6 @@ QString columnOf(NormStore::Field field)
 
 } // namespace
 
-Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift)
-{
-    static const Decimal two = Decimal::fromInt(2);
-    static const Decimal third = *Decimal::parse(u"1.2"_qs);
-    static const Decimal overtime = *Decimal::parse(u"1.5"_qs);
-    Decimal price = normPrice;
-    if (dayOff)
-        price = price * two;
-    if (shift == 3)
-        price = price * third;
-    else if (shift == 4)
-        price = price * overtime;
-    return roundPrice(price);
-}
-
 QString productKindText(int naimen)
 {
     return naimen == 0 ? u"Готовая продукция"_qs : u"Заготовки"_qs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/pay_factors.h"
 #include "data/data_module.h"
 
 #include <QList>
@@ -12,12 +13,6 @@
 namespace tabel {
 
 class WorkbookExport;
-
-// The piece price of a shift record: the norm price doubled on a day off,
-// then times 1.2 in the third shift or 1.5 in overtime (shift 4), so a
-// day-off overtime pays three times the norm. Worked out on the decimal
-// digits and kept to 4 places, half to even.
-Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift);
 
 // 0 is "Готовая продукция", anything else "Заготовки".
 QString productKindText(int naimen);

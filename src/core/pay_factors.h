@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/decimal.h"
+
+namespace tabel {
+
+// The piece price of a shift record: the norm price doubled on a day off,
+// then times 1.2 in the third shift or 1.5 in overtime (shift 4), so a
+// day-off overtime pays three times the norm. Worked out on the decimal
+// digits and kept to 4 places, half to even.
+Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift);
+
+} // namespace tabel
