@@ -44,6 +44,13 @@ int cellKey(qint64 worker, int shift, int year, int month)
     return KeyHash().add(worker).add(shift).add(year).add(month).key();
 }
 
+int maintenanceCellKey(qint64 worker, int kind, int night, qint64 group, int year, int month)
+{
+    // Shift 0 in the hash: a maintenance row never shares a key with a
+    // shift row of the same worker by construction, only by chance.
+    return KeyHash().add(worker).add(0).add(kind).add(night).add(group).add(year).add(month).key();
+}
+
 int positionKey(const QDate& date, int shift, qint64 worker, qint64 product, qint64 operation, int colour)
 {
     return KeyHash().add(date.toJulianDay()).add(shift).add(worker).add(product).add(operation).add(colour).key();
@@ -59,6 +66,13 @@ CommandLocks& CommandLocks::cell(const CellRef& c)
 {
     m_locks << Lock{kMonthLock, monthKey(c.date.year(), c.date.month()), true};
     m_locks << Lock{kCellLock, cellKey(c.worker, c.shift, c.date.year(), c.date.month()), false};
+    return *this;
+}
+
+CommandLocks& CommandLocks::cell(const MaintenanceCellRef& c)
+{
+    m_locks << Lock{kMonthLock, monthKey(c.date.year(), c.date.month()), true};
+    m_locks << Lock{kCellLock, maintenanceCellKey(c.worker, c.kind, c.night, c.group, c.date.year(), c.date.month()), false};
     return *this;
 }
 

@@ -19,7 +19,7 @@ namespace tabel {
 //                  two wait for each other and a rebuild never interleaves
 //                  with an upkeep of that month.
 //   kCellLock      cellKey(worker, shift, year, month) — one hours timesheet
-//                  row. Taken exclusive, after the month, before the row is
+//                  row; maintenanceCellKey(...) for a maintenance row. Taken exclusive, after the month, before the row is
 //                  looked for, so two first saves of a worker's month never
 //                  both insert the row.
 //   kPositionLock  positionKey(date, shift, worker, product, operation,
@@ -50,6 +50,7 @@ enum LockKind : int {
 
 int monthKey(int year, int month);
 int cellKey(qint64 worker, int shift, int year, int month);
+int maintenanceCellKey(qint64 worker, int kind, int night, qint64 group, int year, int month);
 int positionKey(const QDate& date, int shift, qint64 worker, qint64 product, qint64 operation, int colour);
 
 // One hours timesheet cell: a worker's hours of one date in one shift.
@@ -60,6 +61,18 @@ struct CellRef {
     friend bool operator==(const CellRef&, const CellRef&) = default;
 };
 
+// One maintenance hours timesheet cell: a worker's hours of one kind (7777
+// maintenance work, 7778 average piecework), night flag and nomenclature
+// group on one date. Its row has shift 0.
+struct MaintenanceCellRef {
+    qint64 worker = 0;
+    int kind = 0;
+    int night = 0;
+    qint64 group = 0;
+    QDate date;
+    friend bool operator==(const MaintenanceCellRef&, const MaintenanceCellRef&) = default;
+};
+
 // Collects the transaction locks of one command and takes them in the one
 // order, in one statement. Must run inside the command's transaction.
 class CommandLocks {
@@ -67,6 +80,7 @@ public:
     CommandLocks& position(int key);
     // The month shared, the row exclusive.
     CommandLocks& cell(const CellRef& cell);
+    CommandLocks& cell(const MaintenanceCellRef& cell);
     void take(Database& db) const;
     bool isEmpty() const { return m_locks.isEmpty(); }
 
