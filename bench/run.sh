@@ -50,14 +50,14 @@ export PGPASSWORD=wuxomel PGOPTIONS="-c client_min_messages=warning"
 sql() { psql -X -q -h "$socket" -U sys -v ON_ERROR_STOP=1 "$@"; }
 
 # The plant is loaded again only when its settings or scripts changed.
-scripts=("$here/db/schema.sql" "$here/bench/plant.sql")
+scripts=("$here/db/schema.sql" "$here/db/upgrade.sql" "$here/bench/plant.sql")
 stamp="contractors=$contractors odd_codes=$odd_codes busy=$busy scripts=$(cat "${scripts[@]}" | md5sum | cut -c1-12)"
 have=$(sql -d postgres -At -c "select shobj_description(oid, 'pg_database') from pg_database where datname = '$db'")
 if [ "$fresh" = 1 ] || [ "$have" != "$stamp" ]; then
     echo "Loading the bench plant into $db ($stamp)..." >&2
     sql -d postgres -c "drop database if exists \"$db\" with (force)" -c "create database \"$db\""
     sql -d "$db" -v month="$month" -v busy="$busy" -v contractors="$contractors" -v odd_codes="$odd_codes" \
-        -f "$here/db/schema.sql" -f "$here/bench/plant.sql" >/dev/null
+        -f "$here/db/schema.sql" -f "$here/db/upgrade.sql" -f "$here/bench/plant.sql" >/dev/null
     # Every statement of the bench database leaves its duration in the log.
     sql -d postgres -c "alter database \"$db\" set log_min_duration_statement = 0" \
         -c "comment on database \"$db\" is '$stamp'"
