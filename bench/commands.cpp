@@ -1,10 +1,16 @@
 #include "bench.h"
 
+#include "maintenance_work/group_timesheet.h"
+#include "maintenance_work/maintenance_store.h"
+#include "maintenance_work/wage_timesheet.h"
 #include "register/shift_register.h"
+#include "reports/xlsx_book.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
+#include <memory>
 #include <stdexcept>
 
 // The heavy commands of the program, each as the program runs it: through
@@ -38,6 +44,36 @@ QList<Statement> registerStatements(Context& c)
     return out;
 }
 
+// A grouped month sheet's rows, bound as its window binds them.
+std::unique_ptr<ResultSet> groupSheet(Context& c, int kind)
+{
+    auto rs = std::make_unique<ResultSet>(c.db, u"H_Tabel"_qs, group_timesheet::sql(kind));
+    group_timesheet::bindMonth(*rs, c.monthStart.year(), c.monthStart.month());
+    return rs;
+}
+
+std::unique_ptr<ResultSet> wageSheet(Context& c)
+{
+    auto rs = std::make_unique<ResultSet>(c.db, u"H_Tabel"_qs, wage_timesheet::sql());
+    wage_timesheet::bindMonth(*rs, c.monthStart.year(), c.monthStart.month());
+    return rs;
+}
+
+int openRows(ResultSet& rs)
+{
+    rs.open();
+    return rs.rowCount();
+}
+
+Command sheetCommand(const QString& name, const QString& what, std::function<std::unique_ptr<ResultSet>(Context&)> make)
+{
+    return {name, what, [make](Context& c) { return openRows(*make(c)); }, {}, {},
+            [make](Context& c) {
+                auto rs = make(c);
+                return QList<Statement>{{rs->sql(), rs->params()}};
+            }};
+}
+
 } // namespace
 
 const QList<Command>& commands()
@@ -52,6 +88,43 @@ const QList<Command>& commands()
          },
          {}, {},
          [](Context& c) { return QList<Statement>{{c.dm.oper().sql(), c.dm.oper().params()}}; }},
+        {u"maintenance-register"_qs, u"maintenance work register of the busy day (fatigue)"_qs,
+         [](Context& c) {
+             ResultSet rs(c.db, u"fatigue"_qs, MaintenanceStore::registerSql());
+             rs.setParam(u"d_date"_qs, c.busy);
+             return openRows(rs);
+         },
+         {}, {},
+         [](Context& c) {
+             return QList<Statement>{{MaintenanceStore::registerSql(), {{u"d_date"_qs, c.busy}}}};
+         }},
+        {u"recalc"_qs, u"average-piecework repricing of the month (\"Расчитать ср.сд.\")"_qs,
+         [](Context& c) {
+             return MaintenanceStore(c.db).recalculateAveragePiecework(c.monthStart.year(), c.monthStart.month());
+         },
+         {}, {},
+         [](Context& c) {
+             return QList<Statement>{{MaintenanceStore::recalculationSql(),
+                                      {{u"lower"_qs, c.monthStart}, {u"upper"_qs, c.monthEnd},
+                                       {u"month"_qs, c.monthStart.month()}, {u"year"_qs, c.monthStart.year()}}}};
+         }},
+        sheetCommand(u"groups-7777"_qs, u"nomenclature group timesheet, maintenance work (H_Tabel_7777)"_qs,
+                     [](Context& c) { return groupSheet(c, 7777); }),
+        sheetCommand(u"groups-7778"_qs, u"nomenclature group timesheet, average piecework (H_Tabel_7778)"_qs,
+                     [](Context& c) { return groupSheet(c, 7778); }),
+        sheetCommand(u"wages"_qs, u"general wage timesheet (H_Tabel)"_qs, wageSheet),
+        {u"wages-export"_qs, u"general wage timesheet read, written and saved as .xlsx"_qs,
+         [](Context& c) {
+             auto rs = wageSheet(c);
+             rs->open();
+             XlsxBook book;
+             wage_timesheet::write(*rs, monthTitle(c.monthStart.year(), c.monthStart.month()), writerInto(book));
+             QTemporaryDir dir;
+             const QString failed = book.saveAs(dir.filePath(u"wages.xlsx"_qs));
+             if (!failed.isEmpty())
+                 throw std::runtime_error(failed.toStdString());
+             return rs->rowCount();
+         }},
     };
     return list;
 }

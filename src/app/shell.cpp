@@ -1,6 +1,9 @@
 #include "app/shell.h"
 
 #include "data/version_row.h"
+#include "maintenance_work/group_timesheet_window.h"
+#include "maintenance_work/maintenance_register.h"
+#include "maintenance_work/wage_timesheet_window.h"
 #include "reference/nom_group_list.h"
 #include "reference/price_list.h"
 #include "reference/product_list.h"
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,6 +44,8 @@ bool Shell::start()
         m_main = new MainWindow(*m_register);
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
+        m_maintenance = std::make_unique<MaintenanceWindows>(*m_db, m_references->excel(), m_references->workers(),
+                                                             m_references->nomGroups(), m_main);
         m_login = new LoginDialog;
     } catch (const std::exception& e) {
         // The operator reads the short message; the reason (wrong password,
@@ -71,6 +77,12 @@ void Shell::wireMenu()
     open(u"N6"_qs, [this] { m_references->operationTypes()->openMaintenance(); });
     open(u"N8"_qs, [this] { m_references->nomGroups()->openMaintenance(); });
     open(u"N10"_qs, [this] { m_reports->open(QDate::currentDate()); });
+    open(u"N22"_qs, [this] { m_maintenance->groupTimesheet()->open(7777); });
+    open(u"N19"_qs, [this] { m_maintenance->groupTimesheet()->open(7778); });
+    open(u"N23"_qs, [this] { m_maintenance->wageTimesheet()->open(); });
+    connect(m_main->button(u"Button5"_qs), &QPushButton::clicked, m_main, guarded([this] {
+        m_maintenance->maintenanceRegister()->open(m_main->registerPanel()->workDate());
+    }));
 }
 
 void Shell::showLogin()

@@ -5,6 +5,7 @@
 #include "core/build_stamp.h"
 #include "core/roles.h"
 #include "data/data_module.h"
+#include "maintenance_work/maintenance_windows.h"
 #include "reference/reference_windows.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
@@ -53,6 +54,7 @@ public:
     MainWindow* mainWindow() const { return m_main; }
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
+    MaintenanceWindows& maintenance() { return *m_maintenance; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
 
 private:
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<ShiftRegister> m_register;
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
+    std::unique_ptr<MaintenanceWindows> m_maintenance; // its windows are the main window's children
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;

@@ -20,5 +20,6 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     tabel::batch::Batch batch;
     tabel::batch::addReportCommands(batch);
+    tabel::batch::addGroupSheetCommands(batch);
     return batch.run(app.arguments().mid(1), out, err);
 }
