@@ -179,7 +179,7 @@ void TestMaintenanceWindows::groupSheetFootersAndExport()
     const QJsonObject windowCells = cellsOf(exported);
     QVERIFY(!windowCells.isEmpty());
     QCOMPARE(windowCells, cellsOf(batchFile));
-    QCOMPARE(windowCells[u"36,5"_qs].toObject()[u"value"_qs].toDouble(), 450.0);
+    QCOMPARE(windowCells[u"36,5"_qs].toObject()[u"value"_qs].toVariant().toString(), u"450"_qs);
 }
 
 void TestMaintenanceWindows::wageSheetFooters()
