@@ -24,6 +24,9 @@ const QString kDelete = uR"(delete from accounts_dep.fatigue where id = :id)"_qs
 // Each record's price comes from its worker's shift records of the month,
 // looked up through the index on (w_id, data): one pass over the month's
 // average-piecework records, each reading only its own worker's records.
+// The record's worker number is a numeric column; compared as it is, the
+// shift records' integer column would be cast row by row and the index
+// left unused.
 // The expression, its double arithmetic and its rounding to 2 places are
 // the office's own, so the prices come out as they always did.
 const QString kRecalculation = uR"(update accounts_dep.fatigue f set price = coalesce((
@@ -31,7 +34,7 @@ const QString kRecalculation = uR"(update accounts_dep.fatigue f set price = coa
                 else coalesce(sum((s.kol_vo - s.brak) * ((s.cena + s.cena * f.i_night * 0.2)
                                   * (case when f.i_holiday = 0 then 1 else 2 end))) / sum(s.time), 0)::numeric(10,2) end
       from accounts_dep.smena s, accounts_dep.person p
-     where s.data < :upper and s.data >= :lower and s.w_id = f.id_p and p.id = s.w_id
+     where s.data < :upper and s.data >= :lower and s.w_id = f.id_p::bigint and p.id = s.w_id
      group by p.id), 0)
  where i_mnth = :month and i_year = :year and id_o = 7778)"_qs;
 
