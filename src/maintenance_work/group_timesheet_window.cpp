@@ -19,9 +19,10 @@ QList<ColumnSpec> columns()
                            {u"s_night"_qs, u"!"_qs, 50, Qt::AlignCenter}};
     for (int d = 1; d <= 31; ++d)
         c << ColumnSpec{u"d%1"_qs.arg(d), QString::number(d), 20, Qt::AlignCenter};
-    c << ColumnSpec{u"f_price"_qs, u"Итого (р.)"_qs, 66, Qt::AlignRight}
-      << ColumnSpec{u"i_time"_qs, u"Итого (ч.)"_qs, 66, Qt::AlignRight}
-      << ColumnSpec{u"average_price"_qs, u"Час (р.)"_qs, 66, Qt::AlignRight};
+    // Wide enough for a group's bold money total.
+    c << ColumnSpec{u"f_price"_qs, u"Итого (р.)"_qs, 84, Qt::AlignRight, false, 2}
+      << ColumnSpec{u"i_time"_qs, u"Итого (ч.)"_qs, 72, Qt::AlignRight}
+      << ColumnSpec{u"average_price"_qs, u"Час (р.)"_qs, 72, Qt::AlignRight, false, 2};
     return c;
 }
 
@@ -33,7 +34,7 @@ GroupTimesheetWindow::GroupTimesheetWindow(Database& db, ExcelExport& excel, QWi
     : MonthSheetWindow(db, excel, parent)
 {
     setObjectName(u"Form31"_qs);
-    grid()->setMinimumSize(1240, 520);
+    grid()->setMinimumSize(1180, 520);
     QPushButton* refresh = addBarButton(u"Button5"_qs, kRefresh);
     connect(refresh, &QPushButton::clicked, this, guarded([this] { this->refresh(); }));
 }
