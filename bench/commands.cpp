@@ -59,6 +59,9 @@ std::unique_ptr<ResultSet> wageSheet(Context& c)
     return rs;
 }
 
+// The rows the export command writes, read once before it is timed.
+std::unique_ptr<ResultSet> thousandWageLines;
+
 int openRows(ResultSet& rs)
 {
     rs.open();
@@ -124,6 +127,23 @@ const QList<Command>& commands()
              if (!failed.isEmpty())
                  throw std::runtime_error(failed.toStdString());
              return rs->rowCount();
+         }},
+        {u"wages-write-1000"_qs, u"1,000 lines of the general wage timesheet written and saved as .xlsx (rows read untimed)"_qs,
+         [](Context& c) {
+             XlsxBook book;
+             wage_timesheet::write(*thousandWageLines, monthTitle(c.monthStart.year(), c.monthStart.month()),
+                                   writerInto(book));
+             QTemporaryDir dir;
+             const QString failed = book.saveAs(dir.filePath(u"wages.xlsx"_qs));
+             if (!failed.isEmpty())
+                 throw std::runtime_error(failed.toStdString());
+             return thousandWageLines->rowCount();
+         },
+         [](Context& c) {
+             thousandWageLines = std::make_unique<ResultSet>(
+                 c.db, u"H_Tabel"_qs, u"select * from ("_qs + wage_timesheet::sql() + u") lines limit 1000"_qs);
+             wage_timesheet::bindMonth(*thousandWageLines, c.monthStart.year(), c.monthStart.month());
+             thousandWageLines->open();
          }},
     };
     return list;

@@ -3,33 +3,23 @@
 namespace tabel::wage_timesheet {
 namespace {
 
-// A day's money from shift records and from maintenance records are two
-// lines of the inner select even when they are equal ("union all"), and a
-// worker is told apart by his number, not his name, so two namesakes stay
-// two lines.
-const QString kSql = uR"(select slct.fio, slct.s_caption s_nom, slct.id id_nom, sum(slct.sum)::numeric(15,2) sum_all, (sum(slct.sum)/1.2)::numeric(15,2) sum_all_12, slct.id_p from 
- (SELECT p.id id_p, p.fio,
-    i.s_caption,
-    i.id,
-    sum(nf.f_sum)::numeric(15,2) AS sum,
-    nf.d_date
-   FROM accounts_dep.v_nom_f nf,
-    cmn_classifier.item i,
-    accounts_dep.person p
-  WHERE i.id = nf.id_nom AND p.id::numeric = nf.id_p::numeric and nf.d_date<:data2 and nf.d_date>=:data1
-  GROUP BY i.id, i.s_caption, p.id, p.fio, nf.d_date
-UNION ALL
- SELECT p.id id_p, p.fio,
-    i.s_caption,
-    i.id,
-    sum(ns.f_sum)::numeric(15,2) AS sum,
-    ns.d_date
-   FROM accounts_dep.v_nom_s ns,
-    cmn_classifier.item i,
-    accounts_dep.person p
-  WHERE i.id::numeric = ns.id_nom::numeric AND p.id = ns.id_p and ns.d_date<:data4 and ns.d_date>=:data3
-  GROUP BY i.id, i.s_caption, p.id, p.fio, ns.d_date) slct 
- group by slct.id_p, slct.fio, slct.s_caption, slct.id order by slct.s_caption, slct.fio, slct.id_p)"_qs;
+// Per source, a worker's money of a day for a group is summed and kept to
+// 2 places, then the days of both sources are added up for the month. The
+// two sources are appended ("union all"), so a day's shift money and
+// maintenance money both count even when they are equal; lines are formed
+// by worker number and group, so two namesakes stay two lines. The days are
+// added up by the views' own keys before the names are joined, which spares
+// the server a second grouping over the names.
+const QString kSql = uR"(with days as (
+  select nf.id_nom::numeric as id_nom, nf.id_p::numeric as id_p, sum(nf.f_sum)::numeric(15,2) as sum
+    from accounts_dep.v_nom_f nf where nf.d_date<:data2 and nf.d_date>=:data1 group by nf.id_nom, nf.id_p, nf.d_date
+  union all
+  select ns.id_nom::numeric, ns.id_p::numeric, sum(ns.f_sum)::numeric(15,2)
+    from accounts_dep.v_nom_s ns where ns.d_date<:data4 and ns.d_date>=:data3 group by ns.id_nom, ns.id_p, ns.d_date),
+money as (select id_nom, id_p, sum(sum) as sum from days group by id_nom, id_p)
+select p.fio, i.s_caption s_nom, i.id id_nom, m.sum::numeric(15,2) sum_all, (m.sum/1.2)::numeric(15,2) sum_all_12, p.id id_p
+  from money m join cmn_classifier.item i on i.id = m.id_nom join accounts_dep.person p on p.id::numeric = m.id_p
+ order by i.s_caption, p.fio, p.id)"_qs;
 
 } // namespace
 
