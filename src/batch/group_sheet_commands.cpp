@@ -48,7 +48,7 @@ void exportWages(Database& db, const Request& r)
 void addGroupSheetCommands(Batch& batch)
 {
     batch.add(Command{u"export"_qs, u"groups-maintenance"_qs,
-                      u"табель по ном. группам, хоз. работы (.xlsx), как «Excel» окна"_qs, u".xlsx"_qs, true, false,
+                      u"табель по ном. группам, хоз. работы (.xlsx)"_qs, u".xlsx"_qs, true, false,
                       [](Database& db, const Request& r) { exportGroups(db, r, 7777); }});
     batch.add(Command{u"export"_qs, u"groups-avg-piecework"_qs,
                       u"табель по ном. группам, ср. сдельная (.xlsx)"_qs, u".xlsx"_qs, true, false,
