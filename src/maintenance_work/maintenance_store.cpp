@@ -2,6 +2,8 @@
 
 #include "timesheet/cell_upkeep.h"
 
+#include <algorithm>
+
 namespace tabel {
 namespace {
 

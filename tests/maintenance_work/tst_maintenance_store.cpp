@@ -135,6 +135,11 @@ void TestMaintenanceStore::cellsFollowSaveChangeDelete()
     QCOMPARE(plant.scalar(u"select d_date from accounts_dep.fatigue where id = :id"_qs, {{u"id"_qs, a}}).toDate(), day);
     QCOMPARE(rowsOf(plant.side(), 1, 2026, 3).first(), u"7777 0 101: d10=7 d11=8"_qs);
 
+    // Delete of one of two: the other's hours stay.
+    const qint64 c = store.add(entry(1, 101, 7777, day, 1));
+    QCOMPARE(rowsOf(plant.side(), 1, 2026, 3).first(), u"7777 0 101: d10=8 d11=8"_qs);
+    store.remove(c);
+    QCOMPARE(rowsOf(plant.side(), 1, 2026, 3).first(), u"7777 0 101: d10=7 d11=8"_qs);
     // Delete of the last record of a day: 0, the other days stay.
     store.remove(a);
     QCOMPARE(rowsOf(plant.side(), 1, 2026, 3).first(), u"7777 0 101: d10=0 d11=8"_qs);
