@@ -9,9 +9,8 @@
 namespace tabel {
 namespace {
 
-// The day's output per worker, operation type, product kind and colour.
-// `(w_id=person.id or s_code::t_id=w_id)` of the office's text is the
-// program's one worker join here.
+// The day's output per worker, operation type, product kind and colour,
+// joined to the ERP names the one way every statement is (worker_match.h).
 const QString kOutputSql = uR"(select person.s_caption p_fio, s.w_id, sum(s.cena*(s.kol_vo-s.brak))::numeric(100,2) as f_summ, sum(s."time") as t_time,
  vid_oper.vid, oper.naimen,  color, s."data", s.smena, vid_oper.id v_id
 from cmn_contractor.person person, accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena s,accounts_dep.vid_oper

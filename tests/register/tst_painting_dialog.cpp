@@ -86,6 +86,19 @@ void TestPaintingDialog::paintingWalk()
         test::typeText(edit(u"Edit2"_qs), u"6ч"_qs);
         QCOMPARE(edit(u"Edit2"_qs)->text(), u"6"_qs);
         QCOMPARE(label(u"Label7"_qs), u"144,00"_qs);
+
+        // Pasted or missing hours: told, nothing saved, the dialog stays.
+        for (const QString& hours : {u"6ч"_qs, QString()}) {
+            log.clear();
+            edit(u"Edit2"_qs)->setText(hours);
+            QCOMPARE(label(u"Label7"_qs), u"0"_qs);
+            test::buttonOf(&dialog, u"Button1"_qs)->click();
+            QCOMPARE(log.shown().size(), 1);
+            QVERIFY(dialog.isVisible());
+        }
+        QVERIFY(log.texts().contains(u"Все поля должны быть заполнены!"_qs));
+        QCOMPARE(p.count(u"select count(*) from accounts_dep.smena where o_id = 7780"_qs), 0);
+        edit(u"Edit2"_qs)->setText(u"6"_qs);
         walked = true;
         test::buttonOf(&dialog, u"Button1"_qs)->click();
     });
