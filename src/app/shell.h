@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "maintenance_work/maintenance_windows.h"
 #include "reference/reference_windows.h"
+#include "register/painting_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
 
@@ -56,6 +57,7 @@ public:
     ReferenceWindows& references() { return *m_references; }
     MaintenanceWindows& maintenance() { return *m_maintenance; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
+    PaintingDialog* painting() const { return m_painting; }
 
 private:
     void applyRole(Role role);
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<ReferenceWindows> m_references;
     std::unique_ptr<MaintenanceWindows> m_maintenance; // its windows are the main window's children
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
+    PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;
