@@ -63,12 +63,13 @@ void GroupTimesheetWindow::bindMonth(ResultSet& rs, int year, int month)
 
 void GroupTimesheetWindow::writeSheet(const SheetWriter& write, const SheetProgress& progress)
 {
-    group_timesheet::write(rows(), m_kind, workbookTitle(), write, progress);
+    group_timesheet::write(rows(), m_kind, monthTitle(year(), month()), write, progress);
 }
 
 QString GroupTimesheetWindow::workbookTitle() const
 {
-    return monthTitle(year(), month());
+    // The saved file's name tells the two kinds apart.
+    return (m_kind == 7777 ? u"Хоз. работы "_qs : u"Ср. сдельная "_qs) + monthTitle(year(), month());
 }
 
 void GroupTimesheetWindow::loaded()

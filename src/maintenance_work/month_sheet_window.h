@@ -44,6 +44,7 @@ protected:
 
     virtual void bindMonth(ResultSet& rs, int year, int month) = 0;
     virtual void writeSheet(const SheetWriter& write, const SheetProgress& progress) = 0;
+    // Names the saved file.
     virtual QString workbookTitle() const = 0;
     // After every load (column colours and the like).
     virtual void loaded() {}

@@ -39,12 +39,12 @@ void WageTimesheetWindow::bindMonth(ResultSet& rs, int year, int month)
 
 void WageTimesheetWindow::writeSheet(const SheetWriter& write, const SheetProgress& progress)
 {
-    wage_timesheet::write(rows(), workbookTitle(), write, progress);
+    wage_timesheet::write(rows(), monthTitle(year(), month()), write, progress);
 }
 
 QString WageTimesheetWindow::workbookTitle() const
 {
-    return monthTitle(year(), month());
+    return u"Общий табель ЗП "_qs + monthTitle(year(), month());
 }
 
 } // namespace tabel
