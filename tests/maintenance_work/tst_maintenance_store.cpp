@@ -125,8 +125,11 @@ void TestMaintenanceStore::cellsFollowSaveChangeDelete()
     store.change(b, moved);
     QCOMPARE(rowsOf(plant.side(), 1, 2026, 3),
              (QStringList{u"7777 0 101: d10=3 d11=8"_qs, u"7777 1 101: d10=4"_qs, u"7778 0 102: d10=6"_qs}));
-    // ... and to another worker.
+    // ... and to another worker: the record's lock, the cells' locks, the
+    // record, both cells, in one transaction.
+    const int before = plant.db.statementCount();
     store.change(n, entry(2, 101, 7777, day, 4, true));
+    QCOMPARE(plant.db.statementCount() - before, 7); // begin and commit included
     QCOMPARE(rowsOf(plant.side(), 1, 2026, 3),
              (QStringList{u"7777 0 101: d10=3 d11=8"_qs, u"7777 1 101: d10=0"_qs, u"7778 0 102: d10=6"_qs}));
     QCOMPARE(rowsOf(plant.side(), 2, 2026, 3), QStringList{u"7777 1 101: d10=4"_qs});
