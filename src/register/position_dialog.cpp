@@ -56,7 +56,9 @@ PositionDialog::PositionDialog(DataModule& dm, ShiftRegister& reg, WorkerList& w
     setObjectName(u"Form11"_qs);
     setWindowTitle(kAddCaption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    m_valueInput = new ValueInputDialog(this);
+    // A window of its own beside this one, so its Edit1 is never taken for
+    // the worker box by a search of this dialog's controls.
+    m_valueInput = new ValueInputDialog(parent);
 
     auto* group = new QGroupBox(kGroupCaption, this);
     group->setObjectName(u"GroupBox1"_qs);
