@@ -1,6 +1,9 @@
 #include "bench.h"
 
+#include "register/position_entry.h"
 #include "register/shift_register.h"
+
+#include <memory>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,6 +41,60 @@ QList<Statement> registerStatements(Context& c)
     return out;
 }
 
+// A position saved as the dialog's "Запись" saves it, on the busy day in
+// shift 1 (2,000 records): the insert with its duplicate check, the
+// worker's hours cell, the register read again and the helper list opened.
+// tearDown deletes the record again (and so puts the cell back).
+struct SaveState {
+    std::unique_ptr<ShiftRegister> reg;
+    std::unique_ptr<PositionEntry> entry;
+    PriceChoice operation;
+};
+
+SaveState& saveState()
+{
+    static SaveState s;
+    return s;
+}
+
+void saveSetUp(Context& c)
+{
+    SaveState& s = saveState();
+    s.reg = std::make_unique<ShiftRegister>(c.dm);
+    s.reg->setHiddenMark(u"ta"_qs);
+    s.reg->setCurSmena(1);
+    s.reg->load(c.busy);
+    s.entry = std::make_unique<PositionEntry>(c.dm, *s.reg);
+    Rows q = c.db.exec(u"select id, i_id from accounts_dep.oper where id < 7777 order by id limit 1"_qs);
+    if (!q.next())
+        throw std::runtime_error("the bench plant has no operations");
+    s.operation.operId = q.value(0).toLongLong();
+    s.operation.izdelId = q.value(1).toLongLong();
+    s.operation.cena = *Decimal::parse(u"2.5"_qs);
+}
+
+int saveRun(Context& c)
+{
+    SaveState& s = saveState();
+    s.entry->startAdd();
+    s.entry->chooseWorker(1);
+    s.entry->chooseOperation(s.operation);
+    // Colour 999 keeps the position apart from the plant's records.
+    const PositionInput in{u"1"_qs, u"bench"_qs, u"10"_qs, u"0"_qs, u"999"_qs, u"2"_qs, c.busy};
+    if (s.entry->save(in).outcome != PositionEntry::Outcome::Saved)
+        throw std::runtime_error("the bench position was not saved");
+    return s.reg->curQuery().rowCount();
+}
+
+void saveTearDown(Context& c)
+{
+    SaveState& s = saveState();
+    const qint64 id = s.entry->savedId();
+    s.entry->finish();
+    if (id != 0)
+        PositionStore(c.db).remove(id);
+}
+
 } // namespace
 
 const QList<Command>& commands()
@@ -52,6 +109,8 @@ const QList<Command>& commands()
          },
          {}, {},
          [](Context& c) { return QList<Statement>{{c.dm.oper().sql(), c.dm.oper().params()}}; }},
+        {u"save"_qs, u"position saved (Запись): insert, hours cell, register re-read"_qs, saveRun, saveSetUp,
+         saveTearDown},
     };
     return list;
 }
