@@ -103,6 +103,7 @@ private Q_SLOTS:
     void duplicates();
     void cellsFollowEveryWrite();
     void goneRecordIsRefused();
+    void failedCellLeavesNothingWritten();
     void helpers();
     void helperListsOfOnePositionDoNotMeet();
     void saveIsAFixedNumberOfStatements();
@@ -264,6 +265,29 @@ void TestPositions::goneRecordIsRefused()
     QCOMPARE(s.count(u"select count(*) from accounts_dep.smena"_qs), 0);
     QVERIFY(!s.reg.removeRecord(id));
     QVERIFY(s.reg.curQuery().isEmpty());
+}
+
+// A timesheet cell that cannot be written takes the record's write back
+// with it: no record without its cell, no cell without its record.
+void TestPositions::failedCellLeavesNothingWritten()
+{
+    Shop s;
+    QCOMPARE(s.add(1, 30, 10, 4), PositionEntry::Outcome::Saved);
+    s.entry.finish();
+    s.seed(uR"(
+        create function accounts_dep.refuse() returns trigger language plpgsql as $$
+        begin raise exception 'timesheet refused'; end $$;
+        create trigger refuse before insert or update on accounts_dep.h_tabel
+            for each row execute function accounts_dep.refuse();)"_qs);
+    const QString records = u"select string_agg(concat_ws(' ', w_id, kol_vo, time), ', ' order by id) from accounts_dep.smena"_qs;
+    const QString before = s.scalar(records).toString();
+
+    QVERIFY_THROWS_EXCEPTION(DbError, s.add(2, 30, 10, 4));
+    QVERIFY(s.open(1));
+    QVERIFY_THROWS_EXCEPTION(DbError, s.entry.save(s.input(50, 0, 6)));
+    QVERIFY_THROWS_EXCEPTION(DbError, s.reg.removeRecord(s.idOf(1)));
+    QCOMPARE(s.scalar(records).toString(), before);
+    QCOMPARE(s.cells(2026, 12), QStringList{u"1/2/9=4"_qs});
 }
 
 // 100 pieces, 10 rejected, at 2.00 in 8 hours: a helper earns 15.75 an
