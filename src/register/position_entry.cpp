@@ -8,11 +8,6 @@ namespace {
 
 const QString kPaintMark = u"КРАСКА"_qs;
 
-QString kindText(int naimen)
-{
-    return productKindText(naimen);
-}
-
 } // namespace
 
 PositionEntry::PositionEntry(DataModule& dm, ShiftRegister& reg)
@@ -76,7 +71,7 @@ std::optional<PositionTexts> PositionEntry::startChange(bool copy)
     const QString vid = q.value(u"vid"_qs).toString().trimmed();
     t.input.worker = q.value(u"fio"_qs).toString().trimmed();
     t.input.operation = q.value(u"marka"_qs).toString().trimmed() + u"; "_qs + vid + u"; "_qs
-        + kindText(q.value(u"naimen"_qs).toInt());
+        + productKindText(q.value(u"naimen"_qs).toInt());
     t.input.kolVo = q.value(u"kol_vo"_qs).toString().trimmed();
     t.input.brak = q.value(u"brak"_qs).toString().trimmed();
     t.input.time = QString::number(q.value(u"time"_qs).toInt());

@@ -91,7 +91,8 @@ public:
 
     // The helper list of the saved position (the `person` query).
     ResultSet& helpers() { return m_helpers; }
-    // Lists a helper who worked `hoursText` hours beside the position.
+    // Lists a helper who worked `hours` beside the position; his rate comes
+    // from the quantity, rejects and hours typed for the position (`in`).
     HelperOutcome addHelper(qint64 workerId, const Decimal& hours, const PositionInput& in);
     void removeCurrentHelper();
     // Saves the listed helpers as share lines; the register is read again.

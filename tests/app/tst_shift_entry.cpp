@@ -53,6 +53,7 @@ class TestShiftEntry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void typicalEvent();
+    void helperSectionRules();
 };
 
 // The office's typical event from the login on: shift 2, "Добавить", the
@@ -148,6 +149,90 @@ void TestShiftEntry::typicalEvent()
     QCOMPARE(db.scalar(u"select d%1 from accounts_dep.h_tabel where w_id = 2 and smena = 2"_qs.arg(QDate::currentDate().day()))
                  .toInt(),
              0);
+}
+
+// The helper section opens only on a saved position with hours; hours of 0
+// are refused in the value input; "Новый" asks about helpers not saved
+// and drops them on "No"; an incomplete position writes nothing.
+void TestShiftEntry::helperSectionRules()
+{
+    FreshDatabase fresh;
+    fresh.side().execScript(kSeed);
+    Shell shell(fresh.settings(), kStamp);
+    shell.setEndHandler([] {});
+    MessageLog log;
+    QVERIFY(shell.start());
+    shell.showLogin();
+    QStringList told;
+    int listedBeforeNew = -1;
+    test::whenModal(u"Form1"_qs, [&](QWidget* main) {
+        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
+            auto* helpers = box<QCheckBox>(dialog, u"CheckBox1"_qs);
+            QVERIFY(!helpers->isEnabled());
+            buttonOf(dialog, u"Button1"_qs)->click(); // nothing chosen yet
+            pickIn(u"Form5"_qs, u"id"_qs, 1);
+            buttonOf(dialog, u"Button3"_qs)->click();
+            pickIn(u"Form4"_qs, u"id"_qs, 30);
+            buttonOf(dialog, u"Button4"_qs)->click();
+            box(dialog, u"Edit3"_qs)->setText(u"10"_qs);
+            buttonOf(dialog, u"Button1"_qs)->click(); // saved with 0 hours
+            QVERIFY(helpers->isEnabled());
+            helpers->click(); // refused: no hours to share
+            QVERIFY(!helpers->isChecked());
+            QVERIFY(!buttonOf(dialog, u"Button5"_qs)->isEnabled());
+
+            // The same position again with hours, after "Новый".
+            buttonOf(dialog, u"Button8"_qs)->click();
+            QCOMPARE(dialog->windowTitle(), u"Заведение новой позиции (11)"_qs);
+            pickIn(u"Form5"_qs, u"id"_qs, 1);
+            buttonOf(dialog, u"Button3"_qs)->click();
+            pickIn(u"Form4"_qs, u"id"_qs, 30);
+            buttonOf(dialog, u"Button4"_qs)->click();
+            box(dialog, u"Edit3"_qs)->setText(u"10"_qs);
+            box(dialog, u"Edit6"_qs)->setText(u"8"_qs);
+            box<DigitsEdit>(dialog, u"Edit5"_qs)->setText(u""_qs);
+            buttonOf(dialog, u"Button1"_qs)->click(); // same worker, operation, date, shift: a duplicate
+            QVERIFY(buttonOf(dialog, u"Button1"_qs)->isEnabled());
+            shell.database().exec(u"delete from accounts_dep.smena"_qs);
+            buttonOf(dialog, u"Button1"_qs)->click();
+            helpers->click();
+            QVERIFY(buttonOf(dialog, u"Button5"_qs)->isEnabled());
+
+            // 0 hours for a helper: refused, the list stays for another choice.
+            test::onWindow(u"Form5"_qs, [&](QDialog* list) {
+                auto* workers = qobject_cast<ReferenceList*>(list);
+                QVERIFY(workers->rows().locate(u"id"_qs, 2));
+                test::onWindow(u"Form132"_qs, [](QDialog* input) {
+                    test::typeText(box(input, u"Edit1"_qs), u"0"_qs);
+                    buttonOf(input, u"Button1"_qs)->click();
+                });
+                workers->button(u"Button2"_qs)->click();
+                QVERIFY(list->isVisible());
+                test::onWindow(u"Form132"_qs, [](QDialog* input) {
+                    test::typeText(box(input, u"Edit1"_qs), u"3"_qs);
+                    buttonOf(input, u"Button1"_qs)->click();
+                });
+                workers->button(u"Button2"_qs)->click();
+            });
+            buttonOf(dialog, u"Button5"_qs)->click();
+            listedBeforeNew = shell.positionDialog()->entry().helpers().rowCount();
+            log.answerNext(false); // "Новый": not saved
+            buttonOf(dialog, u"Button8"_qs)->click();
+            told = log.texts();
+        });
+        buttonOf(main, u"Button1"_qs)->click();
+    });
+    shell.login(u"5306"_qs);
+
+    QCOMPARE(told, (QStringList{u"Все поля должны быть заполнены!"_qs, u"Время должно быть больше 0"_qs,
+                                u"Позиция с такими параметрами уже заведена!"_qs, u"Значение должно быть больше 0!"_qs,
+                                u"Данные о подсобных рабочих не сохранены. Сохранить?"_qs}));
+    QCOMPARE(log.shown().last().icon, msg::Icon::Warning);
+    QCOMPARE(listedBeforeNew, 1);
+    Database& db = fresh.side();
+    QCOMPARE(db.scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
+    QCOMPARE(db.scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 1);
 }
 
 QTEST_MAIN(TestShiftEntry)
