@@ -11,8 +11,8 @@
 #include "widgets/modal.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QDate>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,6 +45,9 @@ bool Shell::start()
         m_position = new PositionDialog(*m_dm, *m_register, *m_references->workers(), *m_references->prices(),
                                         {[panel] { return panel->workDate(); }, [panel] { return panel->dayOff(); }},
                                         m_main);
+        m_painting = new PaintingDialog(*m_db, *m_register, [this] { return m_main->registerPanel()->workDate(); },
+                                        m_main);
+        m_painting->setPainterChooser([this] { return m_references->workers()->choose(WorkerList::Mode::ForPainter); });
         m_login = new LoginDialog;
     } catch (const std::exception& e) {
         // The operator reads the short message; the reason (wrong password,
@@ -84,6 +87,8 @@ void Shell::wireMenu()
     press(u"Button1"_qs, [this] { m_position->openAdd(); });
     press(u"Button2"_qs, [this] { m_position->openChange(false); });
     press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); });
+    press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
+    press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
 }
 
 void Shell::showLogin()
