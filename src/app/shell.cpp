@@ -46,6 +46,10 @@ bool Shell::start()
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
         m_maintenance = std::make_unique<MaintenanceWindows>(*m_db, m_references->excel(), m_references->workers(),
                                                              m_references->nomGroups(), m_main);
+        RegisterPanel* panel = m_main->registerPanel();
+        m_position = new PositionDialog(*m_dm, *m_register, *m_references->workers(), *m_references->prices(),
+                                        {[panel] { return panel->workDate(); }, [panel] { return panel->dayOff(); }},
+                                        m_main);
         m_painting = new PaintingDialog(*m_db, *m_register, [this] { return m_main->registerPanel()->workDate(); },
                                         m_main);
         m_painting->setPainterChooser([this] { return m_references->workers()->choose(WorkerList::Mode::ForPainter); });
@@ -83,10 +87,14 @@ void Shell::wireMenu()
     open(u"N22"_qs, [this] { m_maintenance->groupTimesheet()->open(7777); });
     open(u"N19"_qs, [this] { m_maintenance->groupTimesheet()->open(7778); });
     open(u"N23"_qs, [this] { m_maintenance->wageTimesheet()->open(); });
+    open(u"N21"_qs, [this] { m_position->openChange(true); });
 
     const auto press = [this](const QString& button, auto command) {
         connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(command));
     };
+    press(u"Button1"_qs, [this] { m_position->openAdd(); });
+    press(u"Button2"_qs, [this] { m_position->openChange(false); });
+    press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); });
     press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
     press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
     press(u"Button5"_qs, [this] { m_maintenance->maintenanceRegister()->open(m_main->registerPanel()->workDate()); });

@@ -8,6 +8,7 @@
 #include "maintenance_work/maintenance_windows.h"
 #include "reference/reference_windows.h"
 #include "register/painting_dialog.h"
+#include "register/position_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
 
@@ -57,6 +58,7 @@ public:
     ReferenceWindows& references() { return *m_references; }
     MaintenanceWindows& maintenance() { return *m_maintenance; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
+    PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
 
 private:
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<ReferenceWindows> m_references;
     std::unique_ptr<MaintenanceWindows> m_maintenance; // its windows are the main window's children
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
+    PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;

@@ -3,6 +3,7 @@
 #include "core/pay_factors.h"
 #include "reference/nom_group_list.h"
 #include "reference/worker_list.h"
+#include "widgets/digits_edit.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace tabel {
@@ -94,12 +94,14 @@ void MaintenanceCard::build()
     m_kind->setObjectName(u"cb_type_work"_qs);
     m_kind->setAccessibleName(u"Работа"_qs);
     m_kind->setMinimumWidth(120);
-    m_hours = new QLineEdit(u"0"_qs, frame);
+    m_hours = new DigitsEdit(frame);
+    m_hours->setText(u"0"_qs);
     m_hours->setObjectName(u"Edit6"_qs);
     m_hours->setAccessibleName(u"ч."_qs);
     m_hours->setMaximumWidth(50);
-    // Whole hours only; four digits are more than a month has.
-    m_hours->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_qs), m_hours));
+    // Four digits are more than a month has; a pasted text that is not a
+    // number reads as no hours and is refused.
+    m_hours->setMaxLength(4);
     QLabel* hoursLabel = label(u"Label3"_qs, kHoursLabel);
     m_price = readOnly(u"DBEdit1"_qs, 60);
     m_price->setEnabled(false);
