@@ -585,8 +585,9 @@ void TestPrices::lowerPriceFollowsInTheList()
         after = cell(list.grid(), row, 3);
     });
     list.openMaintenance();
-    QCOMPARE(before, u"10"_qs);
-    QCOMPARE(after, u"7,5"_qs);
+    // Every price with as many decimals as the most precise one (0,8475).
+    QCOMPARE(before, u"10,0000"_qs);
+    QCOMPARE(after, u"7,5000"_qs);
 }
 
 void TestPrices::priceFormat_data()
