@@ -33,7 +33,7 @@ QList<ColumnSpec> RegisterPanel::columns()
 {
     return {
         {u"fio"_qs, u"Фамилия И.О."_qs, 250},
-        {u"marka"_qs, u"Марка изделия"_qs, 260},
+        {u"marka"_qs, u"Марка изделия"_qs, 240}, // room for the whole entry time and a scroll bar
         {u"vid"_qs, u"Операция"_qs, 155},
         {u"nmn"_qs, u"Вид"_qs, 157},
         {u"color"_qs, u"Цвет"_qs, -1, Qt::AlignHCenter},
