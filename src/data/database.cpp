@@ -199,7 +199,9 @@ void Database::fail(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     // Was it the statement or the connection? Outside a transaction a
-    // trivial statement tells; inside one, the rollback will.
+    // trivial statement tells. Inside one a ping would only meet the aborted
+    // transaction; there an error without a server state never came from
+    // the server: the connection is gone (the rollback then closes it).
     bool lost = false;
     if (m_depth == 0) {
         QSqlQuery ping(handle());
@@ -207,6 +209,8 @@ void Database::fail(const QSqlError& error)
             lost = true;
             close();
         }
+    } else {
+        lost = error.nativeErrorCode().isEmpty();
     }
     throw DbError(serverErrorText(text, error.nativeErrorCode(), lost));
 }
@@ -306,7 +310,8 @@ void Database::commit()
     if (!handle().commit()) {
         const QSqlError e = handle().lastError();
         handle().rollback();
-        throw DbError(serverErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(), false));
+        throw DbError(serverErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(),
+                                      e.nativeErrorCode().isEmpty()));
     }
 }
 
