@@ -1,6 +1,10 @@
 #include "bench.h"
 
 #include "register/shift_register.h"
+#include "reports/page_painter.h"
+#include "reports/summary_reports.h"
+
+#include <QTemporaryDir>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,6 +42,38 @@ QList<Statement> registerStatements(Context& c)
     return out;
 }
 
+// A period report's query over the month, as its window button runs it.
+Command reportQuery(const QString& name, const QString& what, report::SummaryReport which)
+{
+    const auto month = [](Context& c) { return report::Period{c.monthStart, c.monthEnd}; };
+    Command cmd;
+    cmd.name = name;
+    cmd.what = what;
+    cmd.run = [which, month](Context& c) {
+        return int(report::loadSummaryReport(c.db, which, month(c), report::ProductKind::All).rows.size());
+    };
+    cmd.statements = [which, month](Context& c) {
+        return QList<Statement>{{report::summaryReportInfo(which).sql,
+                                 report::periodParams(report::summaryReportInfo(which).periodParams, month(c))}};
+    };
+    return cmd;
+}
+
+// The detailed worker report of the month from the query to the PDF file.
+int detailedWorkersPdf(Context& c)
+{
+    const report::SummaryReport which = report::SummaryReport::WorkersDetailed;
+    const report::Period month{c.monthStart, c.monthEnd};
+    const QString title = report::summaryReportTitle(which, month);
+    const report::ReportData data = report::loadSummaryReport(c.db, which, month, report::ProductKind::All);
+    const report::PageModel pages = report::summaryReportPages(which, data, title);
+    QTemporaryDir dir;
+    const QString failed = report::writePdf(pages, dir.filePath(u"report.pdf"_qs), title);
+    if (!failed.isEmpty())
+        throw std::runtime_error(failed.toStdString());
+    return int(data.rows.size());
+}
+
 } // namespace
 
 const QList<Command>& commands()
@@ -52,6 +88,15 @@ const QList<Command>& commands()
          },
          {}, {},
          [](Context& c) { return QList<Statement>{{c.dm.oper().sql(), c.dm.oper().params()}}; }},
+        reportQuery(u"report-workers"_qs, u"worker summary report, the month's query"_qs, report::SummaryReport::Workers),
+        reportQuery(u"report-products"_qs, u"product summary report, the month's query"_qs,
+                    report::SummaryReport::Products),
+        reportQuery(u"report-workers-detailed"_qs, u"detailed worker report, the month's query"_qs,
+                    report::SummaryReport::WorkersDetailed),
+        reportQuery(u"report-products-detailed"_qs, u"detailed product report, the month's query"_qs,
+                    report::SummaryReport::ProductsDetailed),
+        {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
+         detailedWorkersPdf},
     };
     return list;
 }

@@ -334,7 +334,7 @@ Layout detailedWorkers()
     l.groups[0].footer = footer;
 
     Band summary = summaryBand(21);
-    summary.cells << sumCell(at(kolvo, 0.5, summa - kolvo), u"kolvo"_qs, Mask::Two, kCentre)
+    summary.cells << sumCell(at(kolvo, 0.5, summa - kolvo), u"kolvo"_qs, Mask::None, kCentre)
                   << sumCell(at(summa, 0.5, w - summa), u"summa"_qs, Mask::Two, kCentre);
     y = 5.5;
     const auto total = [&](const QString& text, const Amount& amount) {

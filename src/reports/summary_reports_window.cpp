@@ -164,7 +164,11 @@ void SummaryReportsWindow::exportToExcel()
     wait.emplace();
     report::writeOutputSheet(
         data, [this](int column, int row, const QString& text) { m_excel.writeExcelCell(1, column, row, text); },
-        [this](int done, int total) { m_excelButton->setText(kExcelCaption.arg(done).arg(total)); });
+        [this](int done, int total) {
+            m_excelButton->setText(kExcelCaption.arg(done).arg(total));
+            // The loop keeps the event loop waiting; the count shows now.
+            m_excelButton->repaint();
+        });
     m_excel.showExcel(true);
 }
 
