@@ -59,14 +59,17 @@ Command reportQuery(const QString& name, const QString& what, report::SummaryRep
     return cmd;
 }
 
-// The detailed worker report of the month from the query to the PDF file.
-int detailedWorkersPdf(Context& c)
+// The detailed worker report of the month from the query to the laid-out
+// pages (the count comes back), and on to the PDF file (the rows).
+int detailedWorkers(Context& c, bool toPdf)
 {
     const report::SummaryReport which = report::SummaryReport::WorkersDetailed;
     const report::Period month{c.monthStart, c.monthEnd};
     const QString title = report::summaryReportTitle(which, month);
     const report::ReportData data = report::loadSummaryReport(c.db, which, month, report::ProductKind::All);
     const report::PageModel pages = report::summaryReportPages(which, data, title);
+    if (!toPdf)
+        return int(pages.pages.size());
     QTemporaryDir dir;
     const QString failed = report::writePdf(pages, dir.filePath(u"report.pdf"_qs), title);
     if (!failed.isEmpty())
@@ -95,8 +98,10 @@ const QList<Command>& commands()
                     report::SummaryReport::WorkersDetailed),
         reportQuery(u"report-products-detailed"_qs, u"detailed product report, the month's query"_qs,
                     report::SummaryReport::ProductsDetailed),
+        {u"report-workers-detailed-layout"_qs, u"detailed worker report of the month: query and layout (pages)"_qs,
+         [](Context& c) { return detailedWorkers(c, false); }},
         {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
-         detailedWorkersPdf},
+         [](Context& c) { return detailedWorkers(c, true); }},
     };
     return list;
 }

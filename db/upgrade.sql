@@ -21,3 +21,10 @@ $$;
 CREATE INDEX IF NOT EXISTS person_worker_code_idx
     ON cmn_contractor.person (accounts_dep.worker_code(s_code));
 ANALYZE cmn_contractor.person;
+
+-- The worker reports sum each worker's maintenance and average-piecework
+-- records of the period once per printed line; without this index every one
+-- of those sums reads the whole period's records. The included columns let
+-- the sums be read from the index alone.
+CREATE INDEX IF NOT EXISTS fatigue_id_p_idx
+    ON accounts_dep.fatigue (id_p, id_o, d_date) INCLUDE (i_night, id_nom, cnt, price);

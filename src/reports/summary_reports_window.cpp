@@ -45,7 +45,8 @@ SummaryReportsWindow::SummaryReportsWindow(Database& db, ExcelExport& excel, QWi
 {
     setObjectName(u"Form18"_qs);
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
 
     m_kindBox = new QGroupBox(u"Вид продукции"_qs, this);
     m_kindBox->setObjectName(u"RadioGroup1"_qs);
