@@ -153,7 +153,7 @@ void ReportPreview::print()
 void ReportPreview::savePdf()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     QString name = m_title.isEmpty() ? u"Отчет"_qs : m_title;
     for (QChar& c : name) {
