@@ -1,14 +1,16 @@
 #include "bench.h"
 
+#include "register/painting_store.h"
 #include "register/shift_register.h"
 #include "reports/page_painter.h"
 #include "reports/summary_reports.h"
-
-#include <QTemporaryDir>
+#include "timesheet/cell_upkeep.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 // The heavy commands of the program, each as the program runs it: through
@@ -77,6 +79,52 @@ int detailedWorkers(Context& c, bool toPdf)
     return int(data.rows.size());
 }
 
+// A painting operator's save as the dialog does it once its shares are
+// taken: the record, the shares cleared and the hours timesheet cell in one
+// transaction, then the shift's register read again. Each run takes a share
+// beforehand and removes the record afterwards, untimed.
+constexpr qint64 kBenchPainter = 950;
+constexpr int kBenchShift = 2;
+std::unique_ptr<PaintingStore> benchPainting;
+qint64 benchSaved = 0;
+
+void takeBenchShare(Context& c)
+{
+    benchPainting->openOutput(kBenchShift, c.busy, ShareMode::Painting);
+    std::optional<ShareSource> source = benchPainting->currentSource();
+    if (!source || benchPainting->addShare(*source) != PaintingStore::AddOutcome::Added)
+        throw std::runtime_error("painting-save: no output to share on the busy day");
+}
+
+void paintingSetUp(Context& c)
+{
+    ShiftRegister reg(c.dm);
+    reg.setHiddenMark(u"ta"_qs);
+    reg.load(c.busy);
+    benchPainting = std::make_unique<PaintingStore>(c.db);
+    if (!benchPainting->takePainter(kBenchPainter))
+        throw std::runtime_error("painting-save: the painter is held by another connection");
+    takeBenchShare(c);
+}
+
+int paintingSave(Context& c)
+{
+    const auto saved = benchPainting->save({c.busy, kBenchShift, 8, ShareMode::Painting});
+    if (!saved)
+        throw std::runtime_error("painting-save: nothing saved");
+    benchSaved = saved->id;
+    ResultSet& shift = c.dm.smena(kBenchShift);
+    shift.reopenKeepingRow();
+    return shift.rowCount();
+}
+
+void paintingTearDown(Context& c)
+{
+    c.db.exec(u"delete from accounts_dep.smena where id = :id"_qs, {{u"id"_qs, benchSaved}});
+    CellUpkeep(c.db).afterDelete(CellRef{kBenchPainter, kBenchShift, c.busy});
+    takeBenchShare(c);
+}
+
 } // namespace
 
 const QList<Command>& commands()
@@ -102,6 +150,8 @@ const QList<Command>& commands()
          [](Context& c) { return detailedWorkers(c, false); }},
         {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
          [](Context& c) { return detailedWorkers(c, true); }},
+        {u"painting-save"_qs, u"painting operator's save with its timesheet cell, shift 2 re-read"_qs, paintingSave,
+         paintingSetUp, paintingTearDown},
     };
     return list;
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -40,6 +41,9 @@ bool Shell::start()
         m_main = new MainWindow(*m_register);
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
+        m_painting = new PaintingDialog(*m_db, *m_register, [this] { return m_main->registerPanel()->workDate(); },
+                                        m_main);
+        m_painting->setPainterChooser([this] { return m_references->workers()->choose(WorkerList::Mode::ForPainter); });
         m_login = new LoginDialog;
     } catch (const std::exception& e) {
         // The operator reads the short message; the reason (wrong password,
@@ -71,6 +75,12 @@ void Shell::wireMenu()
     open(u"N6"_qs, [this] { m_references->operationTypes()->openMaintenance(); });
     open(u"N8"_qs, [this] { m_references->nomGroups()->openMaintenance(); });
     open(u"N10"_qs, [this] { m_reports->open(QDate::currentDate()); });
+
+    const auto press = [this](const QString& button, auto command) {
+        connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(command));
+    };
+    press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
+    press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
 }
 
 void Shell::showLogin()

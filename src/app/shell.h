@@ -6,6 +6,7 @@
 #include "core/roles.h"
 #include "data/data_module.h"
 #include "reference/reference_windows.h"
+#include "register/painting_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
 
@@ -54,6 +55,7 @@ public:
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
+    PaintingDialog* painting() const { return m_painting; }
 
 private:
     void applyRole(Role role);
@@ -67,6 +69,7 @@ private:
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
+    PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;
