@@ -58,6 +58,7 @@ private Q_SLOTS:
     void workerSummary();
     void workerSummaryByKind_data();
     void workerSummaryByKind();
+    void maintenanceTotalsWhenTheKindHidesEveryRow();
     void productSummary();
     void detailedWorkers();
     void detailedProducts();
@@ -187,6 +188,22 @@ void TestReportLayouts::workerSummaryByKind()
                        u"Хоз.р.: | 0,00 | Ср. сд.: | 300,00 | 5 | 15,000 | 12,500"_qs, u"Итого: | 315,000 | 262,500"_qs,
                        u"25,00 | 20,83"_qs, u"1325,000 | 1104,167"_qs},
                       1 + 5);
+    }
+}
+
+// The shift records of the period are all of the other kind: no worker is
+// listed, the piecework is 0, and all workers' maintenance still prints.
+void TestReportLayouts::maintenanceTotalsWhenTheKindHidesEveryRow()
+{
+    Plant plant(test::kReportPlant);
+    for (SummaryReport which : {SummaryReport::Workers, SummaryReport::WorkersDetailed}) {
+        ReportData data = loadSummaryReport(plant.db, which, kPeriod, ProductKind::All);
+        data.filter = [](const ReportData::Row&) { return false; };
+        const QStringList lines = summaryReportPages(which, data, summaryReportTitle(which, kPeriod)).textLines();
+        QCOMPARE(lines.mid(lines.size() - 4),
+                 (QStringList{u"Хоз.р.: | 1500,00 | 1250,00"_qs, u"Ср.сд.: | 300,00 | 250,00"_qs,
+                              u"Итого: | 1800,00 | 1500,00"_qs, u"1"_qs}));
+        QCOMPARE(lines.size(), 6); // the title and the piecework line above
     }
 }
 
