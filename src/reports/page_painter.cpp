@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -60,9 +63,31 @@ public:
         return it->second;
     }
 
+    // A text set in a font once: the same texts (names, kinds, "0,00")
+    // come back on every page, and setting them is most of the cost.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+    const Shaped& shape(const Entry& entry, const QString& text)
+    {
+        const auto key = qMakePair(&entry, text);
+        auto it = m_shaped.find(key);
+        if (it != m_shaped.end())
+            return *it;
+        if (m_shaped.size() > 50000)
+            m_shaped.clear();
+        QTextLayout layout(text, entry.font, m_device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0});
+    }
+
 private:
     QPaintDevice* m_device;
     std::map<qint64, Entry> m_entries;
+    QHash<QPair<const Entry*, QString>, Shaped> m_shaped;
 };
 
 void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
@@ -80,7 +105,6 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
     painter.setPen(Qt::black);
     // A small inner margin keeps texts off the cell's edges and the lines.
     const qreal pad = 0.6 * k;
-    const Fonts::Entry* current = nullptr;
     for (const TextItem& t : page.texts) {
         const QRectF rect = scaled(t.rect, k).adjusted(pad, 0, -pad, 0);
         const Fonts::Entry* entry = &fonts.get(t.pointSize, t.bold);
@@ -97,17 +121,15 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
             text = entry->metrics.elidedText(text, Qt::ElideRight, rect.width());
             width = entry->metrics.horizontalAdvance(text);
         }
-        if (entry != current) {
-            painter.setFont(entry->font);
-            current = entry;
-        }
         qreal x = rect.left();
         if (t.align & Qt::AlignRight)
             x = rect.right() - width;
         else if (t.align & Qt::AlignHCenter)
             x = rect.center().x() - width / 2;
         const qreal baseline = rect.center().y() + (entry->metrics.ascent() - entry->metrics.descent()) / 2;
-        painter.drawText(QPointF(x, baseline), text);
+        const Fonts::Shaped& shaped = fonts.shape(*entry, text);
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(QPointF(x, baseline - shaped.ascent), run);
     }
     painter.restore();
 }
