@@ -1,6 +1,7 @@
 #include "bench.h"
 
 #include "register/painting_store.h"
+#include "register/position_entry.h"
 #include "register/shift_register.h"
 #include "reports/page_painter.h"
 #include "reports/summary_reports.h"
@@ -79,6 +80,60 @@ int detailedWorkers(Context& c, bool toPdf)
     return int(data.rows.size());
 }
 
+// A position saved as the dialog's "Запись" saves it, on the busy day in
+// shift 1 (2,000 records): the insert with its duplicate check, the
+// worker's hours cell, the register read again and the helper list opened.
+// tearDown deletes the record again (and so puts the cell back).
+struct SaveState {
+    std::unique_ptr<ShiftRegister> reg;
+    std::unique_ptr<PositionEntry> entry;
+    PriceChoice operation;
+};
+
+SaveState& saveState()
+{
+    static SaveState s;
+    return s;
+}
+
+void saveSetUp(Context& c)
+{
+    SaveState& s = saveState();
+    s.reg = std::make_unique<ShiftRegister>(c.dm);
+    s.reg->setHiddenMark(u"ta"_qs);
+    s.reg->setCurSmena(1);
+    s.reg->load(c.busy);
+    s.entry = std::make_unique<PositionEntry>(c.dm, *s.reg);
+    Rows q = c.db.exec(u"select id, i_id from accounts_dep.oper where id < 7777 order by id limit 1"_qs);
+    if (!q.next())
+        throw std::runtime_error("the bench plant has no operations");
+    s.operation.operId = q.value(0).toLongLong();
+    s.operation.izdelId = q.value(1).toLongLong();
+    s.operation.cena = *Decimal::parse(u"2.5"_qs);
+}
+
+int saveRun(Context& c)
+{
+    SaveState& s = saveState();
+    s.entry->startAdd();
+    s.entry->chooseWorker(1);
+    s.entry->chooseOperation(s.operation);
+    // Colour 999 keeps the position apart from the plant's records.
+    const PositionInput in{u"1"_qs, u"bench"_qs, u"10"_qs, u"0"_qs, u"999"_qs, u"2"_qs, c.busy};
+    if (s.entry->save(in).outcome != PositionEntry::Outcome::Saved)
+        throw std::runtime_error("the bench position was not saved");
+    return s.reg->curQuery().rowCount();
+}
+
+void saveTearDown(Context& c)
+{
+    SaveState& s = saveState();
+    const qint64 id = s.entry->savedId();
+    s.entry->finish();
+    if (id != 0)
+        PositionStore(c.db).remove(id);
+}
+
 // A painting operator's save as the dialog does it once its shares are
 // taken: the record, the shares cleared and the hours timesheet cell in one
 // transaction, then the shift's register read again. Each run takes a share
@@ -150,6 +205,8 @@ const QList<Command>& commands()
          [](Context& c) { return detailedWorkers(c, false); }},
         {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
          [](Context& c) { return detailedWorkers(c, true); }},
+        {u"save"_qs, u"position saved (Запись): insert, hours cell, register re-read"_qs, saveRun, saveSetUp,
+         saveTearDown},
         {u"painting-save"_qs, u"painting operator's save with its timesheet cell, shift 2 re-read"_qs, paintingSave,
          paintingSetUp, paintingTearDown},
     };

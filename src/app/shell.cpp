@@ -41,6 +41,10 @@ bool Shell::start()
         m_main = new MainWindow(*m_register);
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
+        RegisterPanel* panel = m_main->registerPanel();
+        m_position = new PositionDialog(*m_dm, *m_register, *m_references->workers(), *m_references->prices(),
+                                        {[panel] { return panel->workDate(); }, [panel] { return panel->dayOff(); }},
+                                        m_main);
         m_painting = new PaintingDialog(*m_db, *m_register, [this] { return m_main->registerPanel()->workDate(); },
                                         m_main);
         m_painting->setPainterChooser([this] { return m_references->workers()->choose(WorkerList::Mode::ForPainter); });
@@ -75,10 +79,14 @@ void Shell::wireMenu()
     open(u"N6"_qs, [this] { m_references->operationTypes()->openMaintenance(); });
     open(u"N8"_qs, [this] { m_references->nomGroups()->openMaintenance(); });
     open(u"N10"_qs, [this] { m_reports->open(QDate::currentDate()); });
+    open(u"N21"_qs, [this] { m_position->openChange(true); });
 
     const auto press = [this](const QString& button, auto command) {
         connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(command));
     };
+    press(u"Button1"_qs, [this] { m_position->openAdd(); });
+    press(u"Button2"_qs, [this] { m_position->openChange(false); });
+    press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); });
     press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
     press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
 }

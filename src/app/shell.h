@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "reference/reference_windows.h"
 #include "register/painting_dialog.h"
+#include "register/position_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
 
@@ -55,6 +56,7 @@ public:
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
+    PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
 
 private:
@@ -69,6 +71,7 @@ private:
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
+    PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;
