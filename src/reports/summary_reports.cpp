@@ -36,28 +36,42 @@ from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.o
 and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 
 group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom)"_qs;
 
+// The worker's maintenance and average piecework are summed once per worker
+// in `maintenance` and joined to each of the worker's lines: a sum looked up
+// per printed line costs as many passes over the records as there are lines.
+// Lines tied on the order the report prints in come by colour and worker.
 QString detailedWorkerSql()
 {
-    return uR"(select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as sum_time,
+    return uR"(with maintenance as (
+select f.id_p,
+sum(f.cnt*f.price) filter (where f.id_o=7777 and f.i_night=0) f_sum7,
+sum(f.cnt*f.price) filter (where f.id_o=7777 and f.i_night=1) f_sum7_n,
+sum(f.cnt*f.price) filter (where f.id_o=7778 and f.i_night=0) f_sum8,
+sum(f.cnt*f.price) filter (where f.id_o=7778 and f.i_night=1) f_sum8_n,
+sum(f.cnt) filter (where f.id_o=7777 and f.i_night=0) f_sum7h,
+sum(f.cnt) filter (where f.id_o=7777 and f.i_night=1) f_sum7h_n,
+sum(f.cnt) filter (where f.id_o=7778 and f.i_night=0) f_sum8h,
+sum(f.cnt) filter (where f.id_o=7778 and f.i_night=1) f_sum8h_n
+from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1 and f.id_o in (7777,7778)
+group by f.id_p),
+line as (
+select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as sum_time,
 sum(smena.kol_vo)::numeric(10,2) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*
-smena.cena)::numeric(10,2) as summa, color, sum(prize*(kol_vo-brak)*cena/100)::numeric(10,2) as s_prize,
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1 and f.id_p=smena.w_id and f.id_o=7777 and f.i_night=0),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_n from accounts_dep.fatigue f where f.d_date<:data4 and f.d_date>=:data3 and f.id_p=smena.w_id and f.id_o=7777 and f.i_night=1),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and f.id_p=smena.w_id and f.id_o=7778 and f.i_night=0),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_n from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_p=smena.w_id and f.id_o=7778 and f.i_night=1),
-(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum7h from accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and f.id_p=smena.w_id and f.id_o=7777 and f.i_night=0),
-(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum7h_n from accounts_dep.fatigue f where f.d_date<:data14 and f.d_date>=:data13 and f.id_p=smena.w_id and f.id_o=7777 and f.i_night=1),
-(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum8h from accounts_dep.fatigue f where f.d_date<:data16 and f.d_date>=:data15 and f.id_p=smena.w_id and f.id_o=7778 and f.i_night=0),
-(select coalesce(sum(f.cnt),0)::numeric(10,2) f_sum8h_n from accounts_dep.fatigue f where f.d_date<:data18 and f.d_date>=:data17 and f.id_p=smena.w_id and f.id_o=7778 and f.i_night=1),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from accounts_dep.fatigue f where f.d_date<:data20 and f.d_date>=:data19 and f.id_o=7777),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from accounts_dep.fatigue f where f.d_date<:data22 and f.d_date>=:data21 and f.id_o=7778)
-from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper 
-where smena.o_id=oper.id and %1 and smena.i_id=izdel.id 
-and smena.o_id=oper.id and %2 and oper.vid=vid_oper.id 
-and smena.data<:data10 and smena.data>=:data9 
-group by fio, marka,vid_oper.vid, oper.naimen, color, w_id 
-order by fio, marka, vid_oper.vid, oper.naimen)"_qs
-        .arg(workerByCode(u"person"_qs, u"smena.w_id"_qs), workerByCode(u"person"_qs, u"w_id"_qs));
+smena.cena)::numeric(10,2) as summa, color, sum(prize*(kol_vo-brak)*cena/100)::numeric(10,2) as s_prize, w_id
+from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper
+where smena.o_id=oper.id and %1 and smena.i_id=izdel.id
+and oper.vid=vid_oper.id and smena.data<:data4 and smena.data>=:data3
+group by fio, marka,vid_oper.vid, oper.naimen, color, w_id)
+select line.fio, line.marka, line.vid, line.naimen, line.sum_time, line.kolvo, line.brk, line.summa, line.color, line.s_prize,
+coalesce(m.f_sum7,0)::numeric(10,2) f_sum7, coalesce(m.f_sum7_n,0)::numeric(10,2) f_sum7_n,
+coalesce(m.f_sum8,0)::numeric(10,2) f_sum8, coalesce(m.f_sum8_n,0)::numeric(10,2) f_sum8_n,
+coalesce(m.f_sum7h,0)::numeric(10,2) f_sum7h, coalesce(m.f_sum7h_n,0)::numeric(10,2) f_sum7h_n,
+coalesce(m.f_sum8h,0)::numeric(10,2) f_sum8h, coalesce(m.f_sum8h_n,0)::numeric(10,2) f_sum8h_n,
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and f.id_o=7777) f_sum7_all,
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_o=7778) f_sum8_all
+from line left join maintenance m on m.id_p=line.w_id
+order by line.fio, line.marka, line.vid, line.naimen, line.color, line.w_id)"_qs
+        .arg(workerByCode(u"person"_qs, u"smena.w_id"_qs));
 }
 
 const QString kDetailedProductSql = uR"(select izdel.marka, vid_oper.vid vid, oper.naimen, izdel.nom,
@@ -407,7 +421,7 @@ const SummaryReportInfo& summaryReportInfo(SummaryReport report)
 {
     static const SummaryReportInfo workers{workerSummarySql(), 12, u"   Отчет по рабочим за период с "_qs};
     static const SummaryReportInfo products{kProductSummarySql, 2, u"   Отчет по продукции за период с "_qs};
-    static const SummaryReportInfo workersDetailed{detailedWorkerSql(), 22,
+    static const SummaryReportInfo workersDetailed{detailedWorkerSql(), 8,
                                                    u"   Детальный отчет по рабочим за период с "_qs};
     static const SummaryReportInfo productsDetailed{kDetailedProductSql, 2,
                                                     u"   Детальный отчет по продукции за период с "_qs};
