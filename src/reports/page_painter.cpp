@@ -10,9 +10,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tabel::report {
 
@@ -64,10 +67,12 @@ public:
     }
 
     // A text set in a font once: the same texts (names, kinds, "0,00")
-    // come back on every page, and setting them is most of the cost.
+    // come back on every page, and setting them (and measuring them, which
+    // sets them again) is most of the cost.
     struct Shaped {
         QList<QGlyphRun> runs;
         qreal ascent = 0;
+        qreal width = 0;
     };
     const Shaped& shape(const Entry& entry, const QString& text)
     {
@@ -81,13 +86,56 @@ public:
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
-        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0});
+        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0,
+                                            entry.metrics.horizontalAdvance(text)});
     }
 
 private:
     QPaintDevice* m_device;
     std::map<qint64, Entry> m_entries;
     QHash<QPair<const Entry*, QString>, Shaped> m_shaped;
+};
+
+// A page's glyphs gathered by font and drawn as one run per font: a device
+// such as the PDF writer opens, styles and closes a text object for every
+// run it is given, and a page holds hundreds of short texts in two or three
+// fonts.
+class GlyphBatch {
+public:
+    void add(const QGlyphRun& run, const QPointF& at)
+    {
+        const QRawFont font = run.rawFont();
+        auto it = std::find_if(m_parts.begin(), m_parts.end(), [&](const Part& p) { return p.font == font; });
+        if (it == m_parts.end()) {
+            m_parts.push_back(Part{font, {}, {}});
+            it = m_parts.end() - 1;
+        }
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        it->indexes += indexes;
+        for (const QPointF& p : positions)
+            it->positions << p + at;
+    }
+
+    void draw(QPainter& painter)
+    {
+        for (const Part& p : m_parts) {
+            QGlyphRun run;
+            run.setRawFont(p.font);
+            run.setGlyphIndexes(p.indexes);
+            run.setPositions(p.positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        m_parts.clear();
+    }
+
+private:
+    struct Part {
+        QRawFont font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    std::vector<Part> m_parts;
 };
 
 void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
@@ -103,34 +151,36 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
         painter.drawLine(QLineF(l.line.p1() * k, l.line.p2() * k));
     }
     painter.setPen(Qt::black);
+    GlyphBatch glyphs;
     // A small inner margin keeps texts off the cell's edges and the lines.
     const qreal pad = 0.6 * k;
     for (const TextItem& t : page.texts) {
         const QRectF rect = scaled(t.rect, k).adjusted(pad, 0, -pad, 0);
         const Fonts::Entry* entry = &fonts.get(t.pointSize, t.bold);
         QString text = t.text;
-        qreal width = entry->metrics.horizontalAdvance(text);
+        const Fonts::Shaped* shaped = &fonts.shape(*entry, text);
         // A text wider than its cell is first set a little smaller, so a
         // figure stays whole; what still does not fit is cut with an
         // ellipsis rather than written over its neighbour.
-        for (qreal size = t.pointSize - 0.25; width > rect.width() && size >= t.pointSize * 0.75; size -= 0.25) {
+        for (qreal size = t.pointSize - 0.25; shaped->width > rect.width() && size >= t.pointSize * 0.75; size -= 0.25) {
             entry = &fonts.get(size, t.bold);
-            width = entry->metrics.horizontalAdvance(text);
+            shaped = &fonts.shape(*entry, text);
         }
-        if (width > rect.width()) {
+        if (shaped->width > rect.width()) {
             text = entry->metrics.elidedText(text, Qt::ElideRight, rect.width());
-            width = entry->metrics.horizontalAdvance(text);
+            shaped = &fonts.shape(*entry, text);
         }
+        const qreal width = shaped->width;
         qreal x = rect.left();
         if (t.align & Qt::AlignRight)
             x = rect.right() - width;
         else if (t.align & Qt::AlignHCenter)
             x = rect.center().x() - width / 2;
         const qreal baseline = rect.center().y() + (entry->metrics.ascent() - entry->metrics.descent()) / 2;
-        const Fonts::Shaped& shaped = fonts.shape(*entry, text);
-        for (const QGlyphRun& run : shaped.runs)
-            painter.drawGlyphRun(QPointF(x, baseline - shaped.ascent), run);
+        for (const QGlyphRun& run : shaped->runs)
+            glyphs.add(run, QPointF(x, baseline - shaped->ascent));
     }
+    glyphs.draw(painter);
     painter.restore();
 }
 
