@@ -86,8 +86,9 @@ public:
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
-        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0,
-                                            entry.metrics.horizontalAdvance(text)});
+        if (!line.isValid())
+            return *m_shaped.insert(key, Shaped{});
+        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.ascent(), line.horizontalAdvance()});
     }
 
 private:
@@ -99,9 +100,14 @@ private:
 // A page's glyphs gathered by font and drawn as one run per font: a device
 // such as the PDF writer opens, styles and closes a text object for every
 // run it is given, and a page holds hundreds of short texts in two or three
-// fonts.
+// fonts. On a device of fine dots (a PDF, a printer) every glyph is put on
+// a whole dot: no eye sees a twelfth of a tenth of a millimetre, and the PDF
+// writer spells a whole number in a third of the characters, which it then
+// has to compress.
 class GlyphBatch {
 public:
+    explicit GlyphBatch(bool wholeDots) : m_wholeDots(wholeDots) {}
+
     void add(const QGlyphRun& run, const QPointF& at)
     {
         const QRawFont font = run.rawFont();
@@ -113,8 +119,10 @@ public:
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         it->indexes += indexes;
-        for (const QPointF& p : positions)
-            it->positions << p + at;
+        for (const QPointF& p : positions) {
+            const QPointF dot = p + at;
+            it->positions << (m_wholeDots ? QPointF(qRound(dot.x()), qRound(dot.y())) : dot);
+        }
     }
 
     void draw(QPainter& painter)
@@ -136,7 +144,11 @@ private:
         QList<QPointF> positions;
     };
     std::vector<Part> m_parts;
+    bool m_wholeDots;
 };
+
+// Dots per millimetre from which a glyph may sit on a whole dot (200 dpi).
+constexpr qreal kFineDots = 200 / kMmPerInch;
 
 void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
 {
@@ -151,7 +163,7 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
         painter.drawLine(QLineF(l.line.p1() * k, l.line.p2() * k));
     }
     painter.setPen(Qt::black);
-    GlyphBatch glyphs;
+    GlyphBatch glyphs(k >= kFineDots);
     // A small inner margin keeps texts off the cell's edges and the lines.
     const qreal pad = 0.6 * k;
     for (const TextItem& t : page.texts) {
