@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace tabel::report {
@@ -76,25 +77,129 @@ public:
     };
     const Shaped& shape(const Entry& entry, const QString& text)
     {
+        if (const Figures& f = figures(entry); f.usable && setAsFigure(f, text))
+            return m_figure;
         const auto key = qMakePair(&entry, text);
         auto it = m_shaped.find(key);
         if (it != m_shaped.end())
             return *it;
         if (m_shaped.size() > 50000)
             m_shaped.clear();
+        return *m_shaped.insert(key, setInLayout(entry, text));
+    }
+
+private:
+    Shaped setInLayout(const Entry& entry, const QString& text) const
+    {
         QTextLayout layout(text, entry.font, m_device);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         layout.endLayout();
         if (!line.isValid())
-            return *m_shaped.insert(key, Shaped{});
-        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.ascent(), line.horizontalAdvance()});
+            return {};
+        return Shaped{layout.glyphRuns(), line.ascent(), line.horizontalAdvance()};
     }
 
-private:
+    // Figures ("44922,04", "-0,50") are most of a report's texts and nearly
+    // every one is new, so caching their setting does not help. Where the
+    // font sets each of these characters as one glyph whatever its
+    // neighbours (no kerning, no ligatures among them; checked on every
+    // pair once per font), a figure is put together from its characters'
+    // glyphs and advances instead.
+    static constexpr char16_t kFigureChars[] = u"0123456789,.- ";
+    struct Figures {
+        bool usable = false;
+        QRawFont font;
+        qreal ascent = 0;
+        QPointF origin;
+        quint32 glyph[128] = {};
+        qreal advance[128] = {};
+        bool known[128] = {};
+    };
+
+    const Figures& figures(const Entry& entry)
+    {
+        auto it = m_figures.find(&entry);
+        if (it == m_figures.end())
+            it = m_figures.emplace(&entry, figuresOf(entry)).first;
+        return it->second;
+    }
+
+    Figures figuresOf(const Entry& entry) const
+    {
+        Figures f;
+        QString pairs;
+        for (const char16_t a : std::u16string_view(kFigureChars)) {
+            const Shaped one = setInLayout(entry, QString(QChar(a)));
+            if (one.runs.size() != 1 || one.runs[0].glyphIndexes().size() != 1)
+                return f;
+            if (a == u'0') {
+                f.font = one.runs[0].rawFont();
+                f.ascent = one.ascent;
+                f.origin = one.runs[0].positions()[0];
+            } else if (one.runs[0].rawFont() != f.font || one.ascent != f.ascent
+                       || one.runs[0].positions()[0] != f.origin) {
+                return f;
+            }
+            f.glyph[a] = one.runs[0].glyphIndexes()[0];
+            f.advance[a] = one.width;
+            f.known[a] = true;
+            for (const char16_t b : std::u16string_view(kFigureChars))
+                pairs.append(QChar(a)).append(QChar(b));
+        }
+        // Every pair of the characters, set as a whole, must come out as
+        // the glyphs one after another.
+        Figures probe = f;
+        probe.usable = true;
+        Shaped quick;
+        if (!setAsFigure(probe, pairs, quick))
+            return f;
+        const Shaped whole = setInLayout(entry, pairs);
+        if (whole.runs.size() != 1 || whole.runs[0].rawFont() != f.font
+            || whole.runs[0].glyphIndexes() != quick.runs[0].glyphIndexes() || qAbs(whole.width - quick.width) > 1e-6)
+            return f;
+        const QList<QPointF> a = whole.runs[0].positions(), b = quick.runs[0].positions();
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if ((a[i] - b[i]).manhattanLength() > 1e-6)
+                return f;
+        f.usable = true;
+        return f;
+    }
+
+    bool setAsFigure(const Figures& f, const QString& text) { return setAsFigure(f, text, m_figure); }
+
+    static bool setAsFigure(const Figures& f, const QString& text, Shaped& out)
+    {
+        if (text.isEmpty())
+            return false;
+        for (const QChar c : text)
+            if (c.unicode() >= 128 || !f.known[c.unicode()])
+                return false;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        qreal x = 0;
+        for (const QChar c : text) {
+            glyphs << f.glyph[c.unicode()];
+            positions << QPointF(f.origin.x() + x, f.origin.y());
+            x += f.advance[c.unicode()];
+        }
+        QGlyphRun run;
+        run.setRawFont(f.font);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        out.runs = {run};
+        out.ascent = f.ascent;
+        out.width = x;
+        return true;
+    }
+
     QPaintDevice* m_device;
     std::map<qint64, Entry> m_entries;
     QHash<QPair<const Entry*, QString>, Shaped> m_shaped;
+    std::map<const Entry*, Figures> m_figures;
+    Shaped m_figure;
 };
 
 // A page's glyphs gathered by font and drawn as one run per font: a device
