@@ -170,6 +170,9 @@ PositionEntry::SaveResult PositionEntry::save(const PositionInput& in)
         r.outcome = Outcome::Gone;
         m_reg.curQuery().reopenKeepingRow();
         return r;
+    case PositionStore::Outcome::ReferenceGone:
+        r.outcome = Outcome::ReferenceGone;
+        return r;
     case PositionStore::Outcome::Done:
         break;
     }

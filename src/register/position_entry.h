@@ -52,6 +52,7 @@ public:
         NotANumber,   // a number box holds something else (pasted); see badField
         Duplicate,
         Gone,         // the record was deleted at another workplace
+        ReferenceGone, // its worker or operation was deleted at another workplace
     };
     struct SaveResult {
         Outcome outcome = Outcome::Saved;

@@ -1,3 +1,4 @@
+#include "reference/worker_store.h"
 #include "register/position_entry.h"
 #include "support/plant.h"
 #include "timesheet/month_rebuild.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void duplicates();
     void cellsFollowEveryWrite();
     void goneRecordIsRefused();
+    void deletedWorkerOrOperationIsRefused();
+    void workerDeleteWaitsForARecordBeingWritten();
     void failedCellLeavesNothingWritten();
     void helpers();
     void helperListsOfOnePositionDoNotMeet();
@@ -267,6 +270,58 @@ void TestPositions::goneRecordIsRefused()
     QVERIFY(s.reg.curQuery().isEmpty());
 }
 
+// A worker or an operation deleted at another workplace while the dialog
+// was open: nothing is written, the operator is told.
+void TestPositions::deletedWorkerOrOperationIsRefused()
+{
+    Shop s;
+    s.entry.startAdd();
+    s.entry.chooseWorker(1);
+    s.entry.chooseOperation(s.operation(30));
+    s.side().exec(u"delete from accounts_dep.norm where o_id = 30; delete from accounts_dep.oper where id = 30"_qs);
+    QCOMPARE(s.entry.save(s.input(10, 0, 4)).outcome, PositionEntry::Outcome::ReferenceGone);
+
+    QCOMPARE(s.add(2, 31, 10, 4, u"5"_qs), PositionEntry::Outcome::Saved);
+    QVERIFY(s.open(2));
+    s.side().exec(u"delete from accounts_dep.person where id = 2"_qs);
+    QCOMPARE(s.entry.save(s.input(20, 0, 4, u"5"_qs)).outcome, PositionEntry::Outcome::ReferenceGone);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.smena where kol_vo = 20"_qs), 0);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.smena"_qs), 1);
+}
+
+// A worker deleted at another workplace while his record is being written:
+// the delete waits for the record and then refuses, so no record is left
+// without its worker.
+void TestPositions::workerDeleteWaitsForARecordBeingWritten()
+{
+    Shop s;
+    PositionStore store(s.db);
+    Position p;
+    p.workerId = 3;
+    p.izdelId = 1001;
+    p.operId = 30;
+    p.cena = Decimal::fromInt(2);
+    p.kolVo = 10;
+    p.time = 4;
+    p.date = s.day;
+    p.shift = 2;
+
+    Transaction tx = s.db.transaction();
+    QCOMPARE(store.add(p).outcome, PositionStore::Outcome::Done);
+    WorkerStore::Removal removal = WorkerStore::Removal::Removed;
+    std::thread other([&] {
+        Database db(s.fresh.settings(), u"other"_qs);
+        db.open();
+        removal = WorkerStore(db).remove(3);
+    });
+    // Commit only once the other workplace waits for the worker's row.
+    QTRY_VERIFY(s.count(u"select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'"_qs) > 0);
+    tx.commit();
+    other.join();
+    QCOMPARE(removal, WorkerStore::Removal::InUse);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.person where id = 3"_qs), 1);
+}
+
 // A timesheet cell that cannot be written takes the record's write back
 // with it: no record without its cell, no cell without its record.
 void TestPositions::failedCellLeavesNothingWritten()
@@ -400,6 +455,8 @@ void TestPositions::racingSavesMakeOneRecord()
 {
     Shop s;
     constexpr int kRounds = 30;
+    s.side().exec(u"insert into accounts_dep.person (id, fio) select 100 + g, 'Рабочий ' || g from generate_series(0, :n) g"_qs,
+                  {{u"n"_qs, kRounds}});
     auto workplace = [&](int side) {
         Database db(s.fresh.settings(), u"race%1"_qs.arg(side));
         db.open();
