@@ -8,6 +8,8 @@
 #include "reference/reference_windows.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
+#include "timesheet/hours_timesheet_window.h"
+#include "timesheet/piecework_timesheet_window.h"
 
 #include <QObject>
 
@@ -54,6 +56,8 @@ public:
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
+    HoursTimesheetWindow* hoursTimesheet() const { return m_hours; }
+    PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
 
 private:
     void applyRole(Role role);
@@ -67,6 +71,8 @@ private:
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
+    HoursTimesheetWindow* m_hours = nullptr;    // likewise
+    PieceworkTimesheetWindow* m_piecework = nullptr;
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     ResultSet& resultSet() { return m_rs; }
     const QList<ColumnSpec>& columns() const { return m_columns; }
     void setStyler(CellStyler styler) { m_styler = std::move(styler); }
+    // The colour of a column's title; none gives the header's own.
+    void setTitleColor(int column, std::optional<QColor> color);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,6 +55,7 @@ private:
     ResultSet& m_rs;
     QList<ColumnSpec> m_columns;
     CellStyler m_styler;
+    QHash<int, QColor> m_titleColors;
 };
 
 } // namespace tabel
