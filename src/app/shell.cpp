@@ -74,7 +74,7 @@ void Shell::wireMenu()
     open(u"N8"_qs, [this] { m_references->nomGroups()->openMaintenance(); });
     open(u"N10"_qs, [this] { m_reports->open(QDate::currentDate()); });
     open(u"N13"_qs, [this] { m_hours->open(m_main->registerPanel()->workDate()); });
-    const auto sheet = [this](const QString& item, PieceworkMode mode) {
+    const auto sheet = [this, &open](const QString& item, PieceworkMode mode) {
         open(item, [this, mode] {
             m_piecework->open(mode, QDate::currentDate(), m_main->registerPanel()->workDate());
         });
