@@ -144,8 +144,12 @@ void Database::open()
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
     // Day-first date texts must read right after every reconnect too, so
-    // the order travels with the connection itself.
-    db.setConnectOptions(u"sslmode="_qs + m_settings.sslMode + u";connect_timeout=10;options='-c DateStyle=ISO,DMY'"_qs);
+    // the order travels with the connection itself. The month sheets'
+    // correlated sums look costly to the planner, whose JIT compiler then
+    // spends half a second on a statement that runs in a tenth of it; the
+    // program's statements are all short, so it never pays.
+    db.setConnectOptions(u"sslmode="_qs + m_settings.sslMode
+                         + u";connect_timeout=10;options='-c DateStyle=ISO,DMY -c jit=off'"_qs);
     if (!db.open())
         throw DbError(u"Нет связи с сервером базы данных. Проверьте сеть и сервер и повторите команду.\n\n"_qs
                       + db.lastError().text().trimmed());
