@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +89,8 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QD
         auto* pageLayout = new QVBoxLayout(page);
         auto* grid = new DataGrid(page);
         grid->setObjectName(u"DBGrid%1"_qs.arg(shift));
+        grid->horizontalHeader()->setMinimumSectionSize(16);
+        grid->setTextElideMode(Qt::ElideNone);
         grid->setStyler([this, totalBackground](const ResultSet& rs, int row, const QString& field, CellStyle& style) {
             if (field == u"summ") {
                 style.background = totalBackground;
@@ -169,7 +172,7 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QD
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(bottom);
-    resize(960, 620);
+    resize(1000, 620);
 
     m_preview = new ReportPreview(this);
 }

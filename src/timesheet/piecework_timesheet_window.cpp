@@ -43,9 +43,9 @@ QList<ColumnSpec> sheetColumns(const PieceworkModeSettings& s)
     columns << ColumnSpec{u"s_night"_qs, u" "_qs, 30, Qt::AlignHCenter, !s.nightColumn};
     for (int d = 1; d <= 31; ++d)
         columns << ColumnSpec{u"d%1"_qs.arg(d), QString::number(d), kDayWidth, Qt::AlignHCenter};
-    columns << ColumnSpec{u"f_price"_qs, u"Итого (р.)"_qs, 66};
+    columns << ColumnSpec{u"f_price"_qs, u"Итого (р.)"_qs, 66, Qt::AlignLeft, false, 2};
     columns << ColumnSpec{u"i_time"_qs, u"Итого (ч.)"_qs, 66};
-    columns << ColumnSpec{u"average_price"_qs, u"Час (р.)"_qs, 66, Qt::AlignLeft, !s.hourPriceColumn};
+    columns << ColumnSpec{u"average_price"_qs, u"Час (р.)"_qs, 66, Qt::AlignLeft, !s.hourPriceColumn, 2};
     return columns;
 }
 
@@ -68,6 +68,8 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(u"DBGrid"_qs);
+    m_grid->horizontalHeader()->setMinimumSectionSize(16);
+    m_grid->setTextElideMode(Qt::ElideNone);
     const QColor totalBackground(225, 228, 255);
     m_grid->setStyler([this, totalBackground](const ResultSet&, int, const QString& field, CellStyle& style) {
         if (field == u"f_price" || field == u"i_time" || field == u"average_price") {
