@@ -1,17 +1,20 @@
 #include "bench.h"
 
+#include "register/painting_store.h"
+#include "register/position_entry.h"
 #include "register/shift_register.h"
 #include "reports/hours_printout.h"
 #include "reports/xlsx_book.h"
+#include "timesheet/cell_upkeep.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
 #include "timesheet/piecework_timesheet.h"
 
-#include <QTemporaryDir>
-
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 // The heavy commands of the program, each as the program runs it: through
@@ -99,6 +102,106 @@ int saveExport(const std::function<int(XlsxBook&)>& write)
     return rows;
 }
 
+// A position saved as the dialog's "Запись" saves it, on the busy day in
+// shift 1 (2,000 records): the insert with its duplicate check, the
+// worker's hours cell, the register read again and the helper list opened.
+// tearDown deletes the record again (and so puts the cell back).
+struct SaveState {
+    std::unique_ptr<ShiftRegister> reg;
+    std::unique_ptr<PositionEntry> entry;
+    PriceChoice operation;
+};
+
+SaveState& saveState()
+{
+    static SaveState s;
+    return s;
+}
+
+void saveSetUp(Context& c)
+{
+    SaveState& s = saveState();
+    s.reg = std::make_unique<ShiftRegister>(c.dm);
+    s.reg->setHiddenMark(u"ta"_qs);
+    s.reg->setCurSmena(1);
+    s.reg->load(c.busy);
+    s.entry = std::make_unique<PositionEntry>(c.dm, *s.reg);
+    Rows q = c.db.exec(u"select id, i_id from accounts_dep.oper where id < 7777 order by id limit 1"_qs);
+    if (!q.next())
+        throw std::runtime_error("the bench plant has no operations");
+    s.operation.operId = q.value(0).toLongLong();
+    s.operation.izdelId = q.value(1).toLongLong();
+    s.operation.cena = *Decimal::parse(u"2.5"_qs);
+}
+
+int saveRun(Context& c)
+{
+    SaveState& s = saveState();
+    s.entry->startAdd();
+    s.entry->chooseWorker(1);
+    s.entry->chooseOperation(s.operation);
+    // Colour 999 keeps the position apart from the plant's records.
+    const PositionInput in{u"1"_qs, u"bench"_qs, u"10"_qs, u"0"_qs, u"999"_qs, u"2"_qs, c.busy};
+    if (s.entry->save(in).outcome != PositionEntry::Outcome::Saved)
+        throw std::runtime_error("the bench position was not saved");
+    return s.reg->curQuery().rowCount();
+}
+
+void saveTearDown(Context& c)
+{
+    SaveState& s = saveState();
+    const qint64 id = s.entry->savedId();
+    s.entry->finish();
+    if (id != 0)
+        PositionStore(c.db).remove(id);
+}
+
+// A painting operator's save as the dialog does it once its shares are
+// taken: the record, the shares cleared and the hours timesheet cell in one
+// transaction, then the shift's register read again. Each run takes a share
+// beforehand and removes the record afterwards, untimed.
+constexpr qint64 kBenchPainter = 950;
+constexpr int kBenchShift = 2;
+std::unique_ptr<PaintingStore> benchPainting;
+qint64 benchSaved = 0;
+
+void takeBenchShare(Context& c)
+{
+    benchPainting->openOutput(kBenchShift, c.busy, ShareMode::Painting);
+    std::optional<ShareSource> source = benchPainting->currentSource();
+    if (!source || benchPainting->addShare(*source) != PaintingStore::AddOutcome::Added)
+        throw std::runtime_error("painting-save: no output to share on the busy day");
+}
+
+void paintingSetUp(Context& c)
+{
+    ShiftRegister reg(c.dm);
+    reg.setHiddenMark(u"ta"_qs);
+    reg.load(c.busy);
+    benchPainting = std::make_unique<PaintingStore>(c.db);
+    if (!benchPainting->takePainter(kBenchPainter))
+        throw std::runtime_error("painting-save: the painter is held by another connection");
+    takeBenchShare(c);
+}
+
+int paintingSave(Context& c)
+{
+    const auto saved = benchPainting->save({c.busy, kBenchShift, 8, ShareMode::Painting});
+    if (!saved)
+        throw std::runtime_error("painting-save: nothing saved");
+    benchSaved = saved->id;
+    ResultSet& shift = c.dm.smena(kBenchShift);
+    shift.reopenKeepingRow();
+    return shift.rowCount();
+}
+
+void paintingTearDown(Context& c)
+{
+    c.db.exec(u"delete from accounts_dep.smena where id = :id"_qs, {{u"id"_qs, benchSaved}});
+    CellUpkeep(c.db).afterDelete(CellRef{kBenchPainter, kBenchShift, c.busy});
+    takeBenchShare(c);
+}
+
 } // namespace
 
 const QList<Command>& commands()
@@ -147,6 +250,10 @@ const QList<Command>& commands()
         {u"rebuild-maintenance"_qs,
          u"maintenance rows of the busy month rebuilt (compare sql:bench/sql/maintenance_rows_aggregate.sql)"_qs,
          [](Context& c) { return MonthRebuild(c.db).rebuildMaintenance(c.monthStart.year(), c.monthStart.month()); }},
+        {u"save"_qs, u"position saved (Запись): insert, hours cell, register re-read"_qs, saveRun, saveSetUp,
+         saveTearDown},
+        {u"painting-save"_qs, u"painting operator's save with its timesheet cell, shift 2 re-read"_qs, paintingSave,
+         paintingSetUp, paintingTearDown},
     };
     return list;
 }

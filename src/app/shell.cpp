@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,6 +43,13 @@ bool Shell::start()
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
         m_hours = new HoursTimesheetWindow(*m_dm, m_main);
         m_piecework = new PieceworkTimesheetWindow(*m_db, m_main);
+        RegisterPanel* panel = m_main->registerPanel();
+        m_position = new PositionDialog(*m_dm, *m_register, *m_references->workers(), *m_references->prices(),
+                                        {[panel] { return panel->workDate(); }, [panel] { return panel->dayOff(); }},
+                                        m_main);
+        m_painting = new PaintingDialog(*m_db, *m_register, [this] { return m_main->registerPanel()->workDate(); },
+                                        m_main);
+        m_painting->setPainterChooser([this] { return m_references->workers()->choose(WorkerList::Mode::ForPainter); });
         m_login = new LoginDialog;
     } catch (const std::exception& e) {
         // The operator reads the short message; the reason (wrong password,
@@ -83,6 +91,16 @@ void Shell::wireMenu()
     sheet(u"N17"_qs, PieceworkMode::General);
     sheet(u"N20"_qs, PieceworkMode::Maintenance);
     sheet(u"N18"_qs, PieceworkMode::AveragePiecework);
+    open(u"N21"_qs, [this] { m_position->openChange(true); });
+
+    const auto press = [this](const QString& button, auto command) {
+        connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(command));
+    };
+    press(u"Button1"_qs, [this] { m_position->openAdd(); });
+    press(u"Button2"_qs, [this] { m_position->openChange(false); });
+    press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); });
+    press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
+    press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
 }
 
 void Shell::showLogin()

@@ -6,6 +6,8 @@
 #include "core/roles.h"
 #include "data/data_module.h"
 #include "reference/reference_windows.h"
+#include "register/painting_dialog.h"
+#include "register/position_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
 #include "timesheet/hours_timesheet_window.h"
@@ -58,6 +60,8 @@ public:
     SummaryReportsWindow* summaryReports() const { return m_reports; }
     HoursTimesheetWindow* hoursTimesheet() const { return m_hours; }
     PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
+    PositionDialog* positionDialog() const { return m_position; }
+    PaintingDialog* painting() const { return m_painting; }
 
 private:
     void applyRole(Role role);
@@ -73,6 +77,8 @@ private:
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
     HoursTimesheetWindow* m_hours = nullptr;    // likewise
     PieceworkTimesheetWindow* m_piecework = nullptr;
+    PositionDialog* m_position = nullptr;      // a child of the main window
+    PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;

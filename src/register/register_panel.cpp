@@ -1,6 +1,7 @@
 #include "register/register_panel.h"
 
 #include "widgets/guard.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,6 +17,10 @@ namespace {
 
 const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
+
+const QString kDeleteQuestion = u"Удалить позицию из списка?"_qs;
+const QString kDeleteCaption = u"Удаление"_qs;
+const QString kAlreadyDeleted = u"Позиция уже удалена на другом рабочем месте."_qs;
 
 bool isWeekend(const QDate& d)
 {
@@ -167,6 +172,20 @@ void RegisterPanel::styleDayOff(bool on)
     QFont f = m_dayOff->font();
     f.setBold(on);
     m_dayOff->setFont(f);
+}
+
+void RegisterPanel::deleteCurrent()
+{
+    ResultSet& q = m_reg.curQuery();
+    if (q.isEmpty())
+        return;
+    const qint64 id = q.value(u"id"_qs).toLongLong();
+    if (!msg::question(kDeleteQuestion, kDeleteCaption)) {
+        q.reopen();
+        return;
+    }
+    if (!m_reg.removeRecord(id))
+        msg::error(kAlreadyDeleted, kDeleteCaption);
 }
 
 void RegisterPanel::toggleOk()

@@ -23,6 +23,8 @@ public:
     void activate();
     void refresh();
     void setRole(const QString& role) { m_role = role; }
+    // "Удалить": the current record of the current shift, after asking.
+    void deleteCurrent();
 
     QDate workDate() const;
     bool dayOff() const;

@@ -1,6 +1,7 @@
 #include "register/shift_register.h"
 
 #include "core/roles.h"
+#include "register/position_store.h"
 
 namespace tabel {
 
@@ -48,6 +49,13 @@ ShiftRegister::Toggle ShiftRegister::toggleOk(const QString& role)
                    {{u"ok"_qs, mark}, {u"id"_qs, q.value(u"id"_qs).toInt()}});
     q.reopenKeepingRow();
     return Toggle::Done;
+}
+
+bool ShiftRegister::removeRecord(qint64 id)
+{
+    const PositionStore::Outcome outcome = PositionStore(m_dm.db()).remove(id).outcome;
+    curQuery().reopen();
+    return outcome == PositionStore::Outcome::Done;
 }
 
 } // namespace tabel

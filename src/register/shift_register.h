@@ -35,6 +35,12 @@ public:
     // current afterwards.
     Toggle toggleOk(const QString& role);
 
+    // Deletes a record with its hours timesheet cell brought up to date, in
+    // one transaction; false when another workplace deleted it first. The
+    // register of the current shift is read again either way.
+    bool removeRecord(qint64 id);
+    DataModule& dataModule() { return m_dm; }
+
 private:
     DataModule& m_dm;
     int m_curSmena = 0;

@@ -14,7 +14,7 @@ Responder& responder()
     return r;
 }
 
-bool show(Icon icon, const QString& caption, const QString& text)
+bool show(Icon icon, const QString& caption, const QString& text, bool asking = false)
 {
     if (responder())
         return responder()(Shown{icon, caption, text});
@@ -31,9 +31,11 @@ bool show(Icon icon, const QString& caption, const QString& text)
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     case Icon::Question:
         box.setIcon(QMessageBox::Question);
+        break;
+    }
+    if (asking) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        break;
     }
     return box.exec() == QMessageBox::Yes;
 }
@@ -62,7 +64,12 @@ void information(const QString& text, const QString& caption)
 
 bool question(const QString& text, const QString& caption)
 {
-    return show(Icon::Question, caption, text);
+    return show(Icon::Question, caption, text, true);
+}
+
+bool question(const QString& text, const QString& caption, Icon icon)
+{
+    return show(icon, caption, text, true);
 }
 
 void showError(const std::exception& e)

@@ -29,6 +29,8 @@ void warning(const QString& text, const QString& caption);
 void information(const QString& text, const QString& caption);
 // Yes/No with the question icon; true when the operator answers "Yes".
 bool question(const QString& text, const QString& caption);
+// Yes/No with another icon (a warning that asks).
+bool question(const QString& text, const QString& caption, Icon icon);
 
 // The default error display: the error's own text, and the window that
 // raised it stays open.

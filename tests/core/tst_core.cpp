@@ -2,6 +2,7 @@
 #include "core/decimal.h"
 #include "core/decimal_text.h"
 #include "core/roles.h"
+#include "core/share_rates.h"
 
 #include <QTest>
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void roles_data();
     void roles();
     void rolePolicies();
+    void helperMoney_data();
+    void helperMoney();
 };
 
 void TestCore::roundingOfDoubles_data()
@@ -196,6 +199,43 @@ void TestCore::rolePolicies()
     QVERIFY(policyFor(Role::Storekeeper).finishedProductsOnly);
     QVERIFY(policyFor(Role::Storekeeper).reportsDisabled.contains(u"Button6"_qs));
     QVERIFY(!policyFor(Role::Foremen).registerDisabled.contains(u"Button1"_qs));
+}
+
+// The helper's rate and pay: 0.7 × price × good pieces ÷ hours to the
+// kopeck, then hours × rate.
+void TestCore::helperMoney_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("goodPieces");
+    QTest::addColumn<int>("positionHours");
+    QTest::addColumn<int>("helperHours");
+    QTest::addColumn<QString>("rate"); // empty: no rate
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("100 - 10 at 2.00 in 8 h, helper 4 h") << "2.00" << 90 << 8 << 4 << "15.75" << "63.00";
+    QTest::newRow("helper 1 h") << "2.00" << 90 << 8 << 1 << "15.75" << "15.75";
+    // 0.7 × 0.4125 × 10 ÷ 4 = 0.721875, 0.7 × 1.5 × 5 ÷ 2 = 2.625 (a tie: even)
+    QTest::newRow("rounds down below the half") << "0.4125" << 10 << 4 << 3 << "0.72" << "2.16";
+    QTest::newRow("tie goes to even") << "1.5" << 5 << 2 << 2 << "2.62" << "5.24";
+    QTest::newRow("tie goes to even, up") << "1.5" << 7 << 2 << 1 << "3.68" << "3.68"; // 3.675
+    QTest::newRow("day-off overtime price 3 × 2.00") << "6.0000" << 90 << 8 << 4 << "47.25" << "189.00";
+    QTest::newRow("no good pieces") << "2.00" << 0 << 8 << 4 << "0.00" << "0.00";
+    QTest::newRow("no hours: no rate") << "2.00" << 90 << 0 << 4 << "" << "";
+}
+
+void TestCore::helperMoney()
+{
+    QFETCH(QString, price);
+    QFETCH(int, goodPieces);
+    QFETCH(int, positionHours);
+    QFETCH(int, helperHours);
+    QFETCH(QString, rate);
+    QFETCH(QString, sum);
+    const std::optional<Decimal> r = helperRate(*Decimal::parse(price), goodPieces, Decimal::fromInt(positionHours));
+    QCOMPARE(r.has_value(), !rate.isEmpty());
+    if (!r)
+        return;
+    QCOMPARE(r->toString(2), rate);
+    QCOMPARE(shareSum(*r, Decimal::fromInt(helperHours)).toString(2), sum);
 }
 
 QTEST_GUILESS_MAIN(TestCore)
