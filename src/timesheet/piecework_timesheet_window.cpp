@@ -126,6 +126,11 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"PB"_qs);
     m_progress->setTextVisible(false);
+    // Its room stays in the bar, so showing it never widens the window.
+    m_progress->setFixedWidth(100);
+    QSizePolicy keep = m_progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(keep);
     m_progress->hide();
 
     auto* bar = new QHBoxLayout;
