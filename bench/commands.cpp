@@ -1,5 +1,8 @@
 #include "bench.h"
 
+#include "maintenance_work/group_timesheet.h"
+#include "maintenance_work/maintenance_store.h"
+#include "maintenance_work/wage_timesheet.h"
 #include "register/painting_store.h"
 #include "register/position_entry.h"
 #include "register/shift_register.h"
@@ -11,6 +14,7 @@
 #include "timesheet/piecework_timesheet.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -74,7 +78,7 @@ QList<Statement> hoursTabStatements(Context& c)
 }
 
 // A piecework window's load: the mode's sheet and the totals panel.
-Command sheetCommand(const QString& name, PieceworkMode mode)
+Command pieceworkSheetCommand(const QString& name, PieceworkMode mode)
 {
     const auto run = [mode](Context& c) {
         ResultSet rs(c.db, u"sheet"_qs, pieceworkSql(mode));
@@ -83,9 +87,9 @@ Command sheetCommand(const QString& name, PieceworkMode mode)
         return rs.rowCount();
     };
     const auto statements = [mode](Context& c) {
-        const MonthBounds b = monthBounds(c.monthStart.year(), c.monthStart.month());
+        const MonthBounds b = MonthBounds::of(c.monthStart.year(), c.monthStart.month());
         return QList<Statement>{{pieceworkSql(mode), pieceworkParams(mode, c.monthStart.year(), c.monthStart.month())},
-                                {pieceworkTotalsSql(), {{u"d_date1"_qs, b.next}, {u"d_date2"_qs, b.first}}}};
+                                {pieceworkTotalsSql(), {{u"d_date1"_qs, b.upper}, {u"d_date2"_qs, b.lower}}}};
     };
     return Command{name, u"sheet of mode %1 and the totals panel, busy month"_qs.arg(int(mode)), run, {}, {}, statements};
 }
@@ -100,6 +104,39 @@ int saveExport(const std::function<int(XlsxBook&)>& write)
     if (!failed.isEmpty())
         throw std::runtime_error(failed.toStdString());
     return rows;
+}
+
+// A grouped month sheet's rows, bound as its window binds them.
+std::unique_ptr<ResultSet> groupSheet(Context& c, int kind)
+{
+    auto rs = std::make_unique<ResultSet>(c.db, u"H_Tabel"_qs, group_timesheet::sql(kind));
+    group_timesheet::bindMonth(*rs, c.monthStart.year(), c.monthStart.month());
+    return rs;
+}
+
+std::unique_ptr<ResultSet> wageSheet(Context& c)
+{
+    auto rs = std::make_unique<ResultSet>(c.db, u"H_Tabel"_qs, wage_timesheet::sql());
+    wage_timesheet::bindMonth(*rs, c.monthStart.year(), c.monthStart.month());
+    return rs;
+}
+
+// The rows the export command writes, read once before it is timed.
+std::unique_ptr<ResultSet> thousandWageLines;
+
+int openRows(ResultSet& rs)
+{
+    rs.open();
+    return rs.rowCount();
+}
+
+Command sheetCommand(const QString& name, const QString& what, std::function<std::unique_ptr<ResultSet>(Context&)> make)
+{
+    return {name, what, [make](Context& c) { return openRows(*make(c)); }, {}, {},
+            [make](Context& c) {
+                auto rs = make(c);
+                return QList<Statement>{{rs->sql(), rs->params()}};
+            }};
 }
 
 // A position saved as the dialog's "Запись" saves it, on the busy day in
@@ -218,10 +255,10 @@ const QList<Command>& commands()
          [](Context& c) { return QList<Statement>{{c.dm.oper().sql(), c.dm.oper().params()}}; }},
         {u"hours-tabs"_qs, u"shift hours timesheet load: H_Tabel_1..3 of the busy month"_qs, hoursTabs, {}, {},
          hoursTabStatements},
-        sheetCommand(u"piecework"_qs, PieceworkMode::Piecework),
-        sheetCommand(u"general"_qs, PieceworkMode::General),
-        sheetCommand(u"maintenance-sheet"_qs, PieceworkMode::Maintenance),
-        sheetCommand(u"avg-piecework-sheet"_qs, PieceworkMode::AveragePiecework),
+        pieceworkSheetCommand(u"piecework"_qs, PieceworkMode::Piecework),
+        pieceworkSheetCommand(u"general"_qs, PieceworkMode::General),
+        pieceworkSheetCommand(u"maintenance-sheet"_qs, PieceworkMode::Maintenance),
+        pieceworkSheetCommand(u"avg-piecework-sheet"_qs, PieceworkMode::AveragePiecework),
         {u"export-hours"_qs, u"shift hours timesheet export (printout query, 1,000 rows) saved as .xlsx"_qs,
          [](Context& c) {
              return saveExport([&](XlsxBook& book) {
@@ -250,6 +287,60 @@ const QList<Command>& commands()
         {u"rebuild-maintenance"_qs,
          u"maintenance rows of the busy month rebuilt (compare sql:bench/sql/maintenance_rows_aggregate.sql)"_qs,
          [](Context& c) { return MonthRebuild(c.db).rebuildMaintenance(c.monthStart.year(), c.monthStart.month()); }},
+        {u"maintenance-register"_qs, u"maintenance work register of the busy day (fatigue)"_qs,
+         [](Context& c) {
+             ResultSet rs(c.db, u"fatigue"_qs, MaintenanceStore::registerSql());
+             rs.setParam(u"d_date"_qs, c.busy);
+             return openRows(rs);
+         },
+         {}, {},
+         [](Context& c) {
+             return QList<Statement>{{MaintenanceStore::registerSql(), {{u"d_date"_qs, c.busy}}}};
+         }},
+        {u"recalc"_qs, u"average-piecework repricing of the month (\"Расчитать ср.сд.\")"_qs,
+         [](Context& c) {
+             return MaintenanceStore(c.db).recalculateAveragePiecework(c.monthStart.year(), c.monthStart.month());
+         },
+         {}, {},
+         [](Context& c) {
+             return QList<Statement>{{MaintenanceStore::recalculationSql(),
+                                      {{u"lower"_qs, c.monthStart}, {u"upper"_qs, c.monthEnd},
+                                       {u"month"_qs, c.monthStart.month()}, {u"year"_qs, c.monthStart.year()}}}};
+         }},
+        sheetCommand(u"groups-7777"_qs, u"nomenclature group timesheet, maintenance work (H_Tabel_7777)"_qs,
+                     [](Context& c) { return groupSheet(c, 7777); }),
+        sheetCommand(u"groups-7778"_qs, u"nomenclature group timesheet, average piecework (H_Tabel_7778)"_qs,
+                     [](Context& c) { return groupSheet(c, 7778); }),
+        sheetCommand(u"wages"_qs, u"general wage timesheet (H_Tabel)"_qs, wageSheet),
+        {u"wages-export"_qs, u"general wage timesheet read, written and saved as .xlsx"_qs,
+         [](Context& c) {
+             auto rs = wageSheet(c);
+             rs->open();
+             XlsxBook book;
+             wage_timesheet::write(*rs, monthTitle(c.monthStart.year(), c.monthStart.month()), writerInto(book));
+             QTemporaryDir dir;
+             const QString failed = book.saveAs(dir.filePath(u"wages.xlsx"_qs));
+             if (!failed.isEmpty())
+                 throw std::runtime_error(failed.toStdString());
+             return rs->rowCount();
+         }},
+        {u"wages-write-1000"_qs, u"1,000 lines of the general wage timesheet written and saved as .xlsx (rows read untimed)"_qs,
+         [](Context& c) {
+             XlsxBook book;
+             wage_timesheet::write(*thousandWageLines, monthTitle(c.monthStart.year(), c.monthStart.month()),
+                                   writerInto(book));
+             QTemporaryDir dir;
+             const QString failed = book.saveAs(dir.filePath(u"wages.xlsx"_qs));
+             if (!failed.isEmpty())
+                 throw std::runtime_error(failed.toStdString());
+             return thousandWageLines->rowCount();
+         },
+         [](Context& c) {
+             thousandWageLines = std::make_unique<ResultSet>(
+                 c.db, u"H_Tabel"_qs, u"select * from ("_qs + wage_timesheet::sql() + u") lines limit 1000"_qs);
+             wage_timesheet::bindMonth(*thousandWageLines, c.monthStart.year(), c.monthStart.month());
+             thousandWageLines->open();
+         }},
         {u"save"_qs, u"position saved (Запись): insert, hours cell, register re-read"_qs, saveRun, saveSetUp,
          saveTearDown},
         {u"painting-save"_qs, u"painting operator's save with its timesheet cell, shift 2 re-read"_qs, paintingSave,

@@ -22,7 +22,9 @@ CREATE INDEX IF NOT EXISTS person_worker_code_idx
     ON cmn_contractor.person (accounts_dep.worker_code(s_code));
 ANALYZE cmn_contractor.person;
 
--- The month sheets read each worker's maintenance records of a month; the
--- date index alone makes that a scan of the whole month per worker.
-CREATE INDEX IF NOT EXISTS fatigue_id_p_d_date_idx
-    ON accounts_dep.fatigue (id_p, d_date);
+-- The nomenclature group timesheet sums each line's maintenance records by
+-- worker and by group within the month, once per line: without these the
+-- month's records are read through for every line.
+CREATE INDEX IF NOT EXISTS fatigue_id_p_d_date_idx ON accounts_dep.fatigue (id_p, d_date);
+CREATE INDEX IF NOT EXISTS fatigue_id_nom_d_date_idx ON accounts_dep.fatigue (id_nom, d_date);
+ANALYZE accounts_dep.fatigue;

@@ -5,6 +5,7 @@
 #include "core/build_stamp.h"
 #include "core/roles.h"
 #include "data/data_module.h"
+#include "maintenance_work/maintenance_windows.h"
 #include "reference/reference_windows.h"
 #include "register/painting_dialog.h"
 #include "register/position_dialog.h"
@@ -57,6 +58,7 @@ public:
     MainWindow* mainWindow() const { return m_main; }
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
+    MaintenanceWindows& maintenance() { return *m_maintenance; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
     HoursTimesheetWindow* hoursTimesheet() const { return m_hours; }
     PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<ShiftRegister> m_register;
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
+    std::unique_ptr<MaintenanceWindows> m_maintenance; // its windows are the main window's children
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
     HoursTimesheetWindow* m_hours = nullptr;    // likewise
     PieceworkTimesheetWindow* m_piecework = nullptr;

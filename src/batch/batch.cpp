@@ -80,7 +80,7 @@ QString Batch::usage() const
     text += u"\nКоманды:\n"_qs;
     for (const Command& c : m_commands) {
         QString name = c.verb + u' ' + c.what;
-        text += u"  "_qs + name.leftJustified(26) + c.description + u'\n';
+        text += u"  "_qs + name.leftJustified(28) + c.description + u'\n';
     }
     text += u"\nПериод: записи с даты --from включительно по дату --to, не включая её; --month ММ.ГГГГ — весь месяц.\n"_qs
             u"--kind: all — все (по умолчанию), finished — готовая продукция, blanks — заготовки.\n"_qs

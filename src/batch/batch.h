@@ -71,6 +71,11 @@ private:
 // export and the price list as workbooks.
 void addReportCommands(Batch& batch);
 
+// The grouped month sheets as workbooks: the nomenclature group timesheets
+// of maintenance work and of average piecework, and the general wage
+// timesheet; the same workbooks the windows' "Excel" saves.
+void addGroupSheetCommands(Batch& batch);
+
 // Writes a file so that it appears complete or not at all: `write` fills a
 // temporary file beside `path`, which then replaces `path`. `write` returns
 // an empty string when done, otherwise why not; throws CommandFailed.

@@ -22,5 +22,6 @@ int main(int argc, char* argv[])
     tabel::batch::Batch batch;
     tabel::batch::addReportCommands(batch);
     tabel::batch::addTimesheetCommands(batch);
+    tabel::batch::addGroupSheetCommands(batch);
     return batch.run(app.arguments().mid(1), out, err);
 }

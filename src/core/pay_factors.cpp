@@ -19,4 +19,16 @@ Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift)
     return roundPrice(price);
 }
 
+Decimal maintenanceHourlyPrice(const Decimal& normPrice, bool dayOff, bool night)
+{
+    static const Decimal two = Decimal::fromInt(2);
+    static const Decimal nightFactor = *Decimal::parse(u"1.2"_qs);
+    Decimal price = normPrice;
+    if (dayOff)
+        price = price * two;
+    if (night)
+        price = price * nightFactor;
+    return roundPrice(price);
+}
+
 } // namespace tabel

@@ -10,4 +10,9 @@ namespace tabel {
 // digits and kept to 4 places, half to even.
 Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift);
 
+// The hourly price of a maintenance or average-piecework record: the kind's
+// norm price doubled on a day off, then times 1.2 at night. Kept to 4
+// places, half to even, like every price.
+Decimal maintenanceHourlyPrice(const Decimal& normPrice, bool dayOff, bool night);
+
 } // namespace tabel

@@ -12,17 +12,12 @@ QList<int> hoursTimesheetYears(const QDate& today)
 
 Params hoursTabParams(int year, int month)
 {
-    const MonthBounds b = monthBounds(year, month);
-    return {{u"mnth"_qs, month}, {u"yea"_qs, year}, {u"date1"_qs, b.first}, {u"date2"_qs, b.next}};
+    const MonthBounds b = MonthBounds::of(year, month);
+    return {{u"mnth"_qs, month}, {u"yea"_qs, year}, {u"date1"_qs, b.lower}, {u"date2"_qs, b.upper}};
 }
 
-QString monthTitle(int year, int month)
-{
-    return monthNames().value(month - 1) + u' ' + QString::number(year);
-}
-
-void writeHoursSheet(const report::ReportData& data, const QString& title, const SheetWriter& write,
-                     const SheetProgress& progress)
+void writeHoursSheet(const report::ReportData& data, const QString& title, const SheetCellWriter& write,
+                     const SheetRowProgress& progress)
 {
     const QList<const report::ReportData::Row*> rows = data.visibleRows();
     const int total = int(rows.size());

@@ -13,10 +13,9 @@ const QStringList& monthNames()
     return names;
 }
 
-MonthBounds monthBounds(int year, int month)
+QString monthTitle(int year, int month)
 {
-    const QDate first(year, month, 1);
-    return MonthBounds{first, first.addMonths(1)};
+    return monthNames().value(month - 1) + u' ' + QString::number(year);
 }
 
 QList<DayColumn> dayColumns(int year, int month)
@@ -54,7 +53,7 @@ HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnRe
     return look;
 }
 
-SheetWriter bookWriter(XlsxBook& book)
+SheetCellWriter bookWriter(XlsxBook& book)
 {
     return [&book](int column, int row, const QString& text, bool asText, bool autoFit, bool bold) {
         if (text.isEmpty())

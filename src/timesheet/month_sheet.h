@@ -18,14 +18,16 @@ class XlsxBook;
 
 // "Январь" ... "Декабрь", index 0 for January.
 const QStringList& monthNames();
+// "Январь 2026": the title row of a sheet.
+QString monthTitle(int year, int month);
 
-// Records of the month: `first` inclusive to `next` exclusive (1 January of
-// the following year after December).
+// Records of the month: `lower` inclusive to `upper` exclusive (1 January
+// of the following year after December).
 struct MonthBounds {
-    QDate first;
-    QDate next;
+    QDate lower;
+    QDate upper;
+    static MonthBounds of(int year, int month) { return {QDate(year, month, 1), QDate(year, month, 1).addMonths(1)}; }
 };
-MonthBounds monthBounds(int year, int month);
 
 // One of the 31 day columns in a given month.
 struct DayColumn {
@@ -56,11 +58,11 @@ HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnRe
 // Writes one text into one cell of the first sheet (column and row from 1)
 // with the three flags of the spreadsheet helper. An empty text leaves the
 // cell alone.
-using SheetWriter = std::function<void(int column, int row, const QString& text, bool asText, bool autoFit, bool bold)>;
+using SheetCellWriter = std::function<void(int column, int row, const QString& text, bool asText, bool autoFit, bool bold)>;
 // Rows written so far of the total: (0, N) first, then (k, N) after each.
-using SheetProgress = std::function<void(int done, int total)>;
+using SheetRowProgress = std::function<void(int done, int total)>;
 // The same writer straight into a workbook (the command-line tool).
-SheetWriter bookWriter(XlsxBook& book);
+SheetCellWriter bookWriter(XlsxBook& book);
 
 // A field as the sheets write it: null as empty, numbers with their exact
 // digits and a decimal point.

@@ -76,12 +76,12 @@ QString pieceworkSql(PieceworkMode mode)
 
 Params pieceworkParams(PieceworkMode mode, int year, int month)
 {
-    const MonthBounds b = monthBounds(year, month);
+    const MonthBounds b = MonthBounds::of(year, month);
     Params p{{u"i_year"_qs, year}, {u"i_month"_qs, month}};
     const int pairs = mode == PieceworkMode::General ? 4 : 3;
     for (int i = 1; i <= pairs; ++i) {
-        p.insert(u"d_date%1"_qs.arg(2 * i - 1), b.next);
-        p.insert(u"d_date%1"_qs.arg(2 * i), b.first);
+        p.insert(u"d_date%1"_qs.arg(2 * i - 1), b.upper);
+        p.insert(u"d_date%1"_qs.arg(2 * i), b.lower);
     }
     return p;
 }
@@ -104,8 +104,8 @@ QString pieceworkTotalsSql()
 
 PieceworkTotals loadPieceworkTotals(Database& db, int year, int month)
 {
-    const MonthBounds b = monthBounds(year, month);
-    Rows q = db.exec(kTotalsSql, {{u"d_date1"_qs, b.next}, {u"d_date2"_qs, b.first}});
+    const MonthBounds b = MonthBounds::of(year, month);
+    Rows q = db.exec(kTotalsSql, {{u"d_date1"_qs, b.upper}, {u"d_date2"_qs, b.lower}});
     PieceworkTotals t;
     if (q.next()) {
         t.piecework = amount(q.value(0));
@@ -138,8 +138,8 @@ QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDat
     return years;
 }
 
-void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetWriter& write,
-                         const SheetProgress& progress)
+void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetCellWriter& write,
+                         const SheetRowProgress& progress)
 {
     const bool night = mode == PieceworkMode::Maintenance || mode == PieceworkMode::AveragePiecework;
     const bool hourPrice = mode != PieceworkMode::General;

@@ -54,8 +54,8 @@ QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDat
 // The mode's sheet: the month on row 1, the titles on row 2, one row per
 // line of `rows` from row 3 (the night flag in column 2 of the maintenance
 // modes, no "Час (р.)" column in the general mode).
-void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetWriter& write,
-                         const SheetProgress& progress = {});
+void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetCellWriter& write,
+                         const SheetRowProgress& progress = {});
 
 // Loads the mode's sheet of a month into `rows` (a result set of the
 // mode's query on `db`).

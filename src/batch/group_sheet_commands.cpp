@@ -1,0 +1,60 @@
+#include "batch/batch.h"
+
+#include "maintenance_work/group_timesheet.h"
+#include "maintenance_work/wage_timesheet.h"
+#include "reports/xlsx_book.h"
+
+namespace tabel::batch {
+namespace {
+
+// The sheets are months: a period given by dates must be one whole month.
+std::pair<int, int> wholeMonth(const Request& r)
+{
+    const report::Period& p = *r.period;
+    if (p.from.day() != 1 || p.to != p.from.addMonths(1))
+        throw CommandFailed(u"Табель строится за целый месяц: укажите --month ММ.ГГГГ."_qs);
+    return {p.from.year(), p.from.month()};
+}
+
+void saveBook(const XlsxBook& book, const QString& file)
+{
+    writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
+}
+
+void exportGroups(Database& db, const Request& r, int kind)
+{
+    const auto [year, month] = wholeMonth(r);
+    ResultSet rows(db, u"H_Tabel"_qs, group_timesheet::sql(kind));
+    group_timesheet::bindMonth(rows, year, month);
+    rows.open();
+    XlsxBook book;
+    group_timesheet::write(rows, kind, monthTitle(year, month), writerInto(book));
+    saveBook(book, r.file);
+}
+
+void exportWages(Database& db, const Request& r)
+{
+    const auto [year, month] = wholeMonth(r);
+    ResultSet rows(db, u"H_Tabel"_qs, wage_timesheet::sql());
+    wage_timesheet::bindMonth(rows, year, month);
+    rows.open();
+    XlsxBook book;
+    wage_timesheet::write(rows, monthTitle(year, month), writerInto(book));
+    saveBook(book, r.file);
+}
+
+} // namespace
+
+void addGroupSheetCommands(Batch& batch)
+{
+    batch.add(Command{u"export"_qs, u"groups-maintenance"_qs,
+                      u"табель по ном. группам, хоз. работы (.xlsx)"_qs, u".xlsx"_qs, true, false,
+                      [](Database& db, const Request& r) { exportGroups(db, r, 7777); }});
+    batch.add(Command{u"export"_qs, u"groups-avg-piecework"_qs,
+                      u"табель по ном. группам, ср. сдельная (.xlsx)"_qs, u".xlsx"_qs, true, false,
+                      [](Database& db, const Request& r) { exportGroups(db, r, 7778); }});
+    batch.add(Command{u"export"_qs, u"wages"_qs, u"общий табель ЗП (.xlsx)"_qs, u".xlsx"_qs, true, false,
+                      [](Database& db, const Request& r) { exportWages(db, r); }});
+}
+
+} // namespace tabel::batch

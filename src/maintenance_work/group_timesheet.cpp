@@ -1,0 +1,107 @@
+#include "maintenance_work/group_timesheet.h"
+
+namespace tabel::group_timesheet {
+namespace {
+
+// %1 the kind, %2 the day columns.
+const QString kSql = uR"(select distinct Trim(i.s_caption) as s_nom, Trim(p.s_caption) as fio, h.id_nom,  case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night, (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) i_time, (select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) f_price, (select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end  from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) average_price, (select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from accounts_dep.fatigue f3 where f3.d_date<:d_date7 and f3.d_date>=:d_date8 and f3.id_nom=h.id_nom and f3.id_o=%1) f_price_nom, %2,  p.id, h.i_type  from  cmn_contractor.person p, accounts_dep.h_tabel h, cmn_classifier.item i where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 and h.id_nom=i.id group by p.id, p.s_caption, h.i_type, h.i_night, h.id_nom, i.s_caption order by s_nom, fio)"_qs;
+
+QString dayPart()
+{
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << u"sum(h. d%1) as d%1"_qs.arg(d);
+    return days.join(u", "_qs);
+}
+
+} // namespace
+
+QString sql(int kind)
+{
+    static const QString maintenance = kSql.arg(7777).arg(dayPart());
+    static const QString average = kSql.arg(7778).arg(dayPart());
+    return kind == 7778 ? average : maintenance;
+}
+
+void bindMonth(ResultSet& rs, int year, int month)
+{
+    const MonthBounds b = MonthBounds::of(year, month);
+    rs.setParam(u"i_month"_qs, month);
+    rs.setParam(u"i_year"_qs, year);
+    for (int n = 1; n <= 8; ++n)
+        rs.setParam(u"d_date%1"_qs.arg(n), n % 2 ? b.upper : b.lower);
+}
+
+QString kindHeading(int kind)
+{
+    return kind == 7777 ? u"ХОЗ. РАБОТЫ"_qs : u"СР. СДЕЛЬНАЯ"_qs;
+}
+
+Decimal write(const ResultSet& rs, int kind, const QString& title, const SheetWriter& cell,
+              const SheetProgress& progress)
+{
+    cell(1, 1, title, true, true);
+    cell(1, 2, kindHeading(kind), true, true);
+    cell(kNameColumn, 2, u"Фамилия И.О."_qs, true, true);
+    cell(kNightColumn, 2, u"!"_qs, true, true);
+    for (int d = 1; d <= 31; ++d)
+        cell(kFirstDayColumn + d - 1, 2, QString::number(d), false, true);
+    cell(kHoursColumn, 2, u"Итого (ч.)"_qs, true, true);
+    cell(kMoneyColumn, 2, u"Итого (р.)"_qs, true, true);
+    cell(kRateColumn, 2, u"Час (р.)"_qs, true, true);
+
+    const int n = rs.rowCount();
+    int r = 3;
+    Decimal grand;
+    if (n == 0) {
+        cell(1, r, u"ИТОГО:"_qs, true, true);
+        cell(kMoneyColumn, r, sheetNumber(grand), false, true);
+        return grand;
+    }
+    const int nom = rs.fieldIndex(u"s_nom"_qs);
+    const int idNom = rs.fieldIndex(u"id_nom"_qs);
+    const int fio = rs.fieldIndex(u"fio"_qs);
+    const int night = rs.fieldIndex(u"s_night"_qs);
+    const int hours = rs.fieldIndex(u"i_time"_qs);
+    const int money = rs.fieldIndex(u"f_price"_qs);
+    const int rate = rs.fieldIndex(u"average_price"_qs);
+    const int groupMoney = rs.fieldIndex(u"f_price_nom"_qs);
+    const int d1 = rs.fieldIndex(u"d1"_qs);
+
+    const auto groupFooter = [&](const QVariant& total) {
+        cell(kNameColumn, r, u"ИТОГО:"_qs, true, true);
+        cell(kMoneyColumn, r, sheetNumber(exactValue(total)), false, true);
+        grand = grand + exactValue(total);
+        ++r;
+    };
+
+    cell(1, r, rs.value(0, nom).toString().trimmed(), true, true);
+    QVariant group = rs.value(0, idNom);
+    QVariant lastGroupMoney;
+    ++r;
+    for (int row = 0; row < n; ++row) {
+        if (rs.value(row, idNom).toLongLong() != group.toLongLong()) {
+            groupFooter(lastGroupMoney);
+            cell(1, r, rs.value(row, nom).toString().trimmed(), true, true);
+            group = rs.value(row, idNom);
+            ++r;
+        }
+        cell(kNameColumn, r, rs.value(row, fio).toString().trimmed(), true, false);
+        cell(kNightColumn, r, rs.value(row, night).toString(), true, false);
+        for (int d = 0; d < 31; ++d)
+            cell(kFirstDayColumn + d, r, sheetNumber(rs.value(row, d1 + d)), false, false);
+        cell(kHoursColumn, r, sheetNumber(rs.value(row, hours)), false, false);
+        cell(kMoneyColumn, r, sheetNumber(rs.value(row, money)), false, false);
+        cell(kRateColumn, r, sheetNumber(rs.value(row, rate)), false, false);
+        lastGroupMoney = rs.value(row, groupMoney);
+        ++r;
+        if (progress)
+            progress(row + 1);
+    }
+    groupFooter(lastGroupMoney);
+    cell(1, r, u"ИТОГО:"_qs, true, true);
+    cell(kMoneyColumn, r, sheetNumber(grand), false, true);
+    return grand;
+}
+
+} // namespace tabel::group_timesheet
