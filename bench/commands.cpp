@@ -8,6 +8,8 @@
 #include "register/shift_register.h"
 #include "reports/hours_printout.h"
 #include "reports/xlsx_book.h"
+#include "reports/page_painter.h"
+#include "reports/summary_reports.h"
 #include "timesheet/cell_upkeep.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
@@ -137,6 +139,41 @@ Command sheetCommand(const QString& name, const QString& what, std::function<std
                 auto rs = make(c);
                 return QList<Statement>{{rs->sql(), rs->params()}};
             }};
+}
+
+// A period report's query over the month, as its window button runs it.
+Command reportQuery(const QString& name, const QString& what, report::SummaryReport which)
+{
+    const auto month = [](Context& c) { return report::Period{c.monthStart, c.monthEnd}; };
+    Command cmd;
+    cmd.name = name;
+    cmd.what = what;
+    cmd.run = [which, month](Context& c) {
+        return int(report::loadSummaryReport(c.db, which, month(c), report::ProductKind::All).rows.size());
+    };
+    cmd.statements = [which, month](Context& c) {
+        return QList<Statement>{{report::summaryReportInfo(which).sql,
+                                 report::periodParams(report::summaryReportInfo(which).periodParams, month(c))}};
+    };
+    return cmd;
+}
+
+// The detailed worker report of the month from the query to the laid-out
+// pages (the count comes back), and on to the PDF file (the rows).
+int detailedWorkers(Context& c, bool toPdf)
+{
+    const report::SummaryReport which = report::SummaryReport::WorkersDetailed;
+    const report::Period month{c.monthStart, c.monthEnd};
+    const QString title = report::summaryReportTitle(which, month);
+    const report::ReportData data = report::loadSummaryReport(c.db, which, month, report::ProductKind::All);
+    const report::PageModel pages = report::summaryReportPages(which, data, title);
+    if (!toPdf)
+        return int(pages.pages.size());
+    QTemporaryDir dir;
+    const QString failed = report::writePdf(pages, dir.filePath(u"report.pdf"_qs), title);
+    if (!failed.isEmpty())
+        throw std::runtime_error(failed.toStdString());
+    return int(data.rows.size());
 }
 
 // A position saved as the dialog's "Запись" saves it, on the busy day in
@@ -341,6 +378,17 @@ const QList<Command>& commands()
              wage_timesheet::bindMonth(*thousandWageLines, c.monthStart.year(), c.monthStart.month());
              thousandWageLines->open();
          }},
+        reportQuery(u"report-workers"_qs, u"worker summary report, the month's query"_qs, report::SummaryReport::Workers),
+        reportQuery(u"report-products"_qs, u"product summary report, the month's query"_qs,
+                    report::SummaryReport::Products),
+        reportQuery(u"report-workers-detailed"_qs, u"detailed worker report, the month's query"_qs,
+                    report::SummaryReport::WorkersDetailed),
+        reportQuery(u"report-products-detailed"_qs, u"detailed product report, the month's query"_qs,
+                    report::SummaryReport::ProductsDetailed),
+        {u"report-workers-detailed-layout"_qs, u"detailed worker report of the month: query and layout (pages)"_qs,
+         [](Context& c) { return detailedWorkers(c, false); }},
+        {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
+         [](Context& c) { return detailedWorkers(c, true); }},
         {u"save"_qs, u"position saved (Запись): insert, hours cell, register re-read"_qs, saveRun, saveSetUp,
          saveTearDown},
         {u"painting-save"_qs, u"painting operator's save with its timesheet cell, shift 2 re-read"_qs, paintingSave,

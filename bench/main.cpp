@@ -6,7 +6,7 @@
 #include "server_log.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -90,7 +90,10 @@ struct Figures {
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The PDF of a report needs fonts, never a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(u"Times the program's heavy commands on the bench plant (bench/run.sh calls it)."_qs);
     p.addHelpOption();

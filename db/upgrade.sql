@@ -27,4 +27,11 @@ ANALYZE cmn_contractor.person;
 -- month's records are read through for every line.
 CREATE INDEX IF NOT EXISTS fatigue_id_p_d_date_idx ON accounts_dep.fatigue (id_p, d_date);
 CREATE INDEX IF NOT EXISTS fatigue_id_nom_d_date_idx ON accounts_dep.fatigue (id_nom, d_date);
+
+-- The worker reports sum each worker's maintenance and average-piecework
+-- records of the period once per printed line; without this index every one
+-- of those sums reads the whole period's records. The included columns let
+-- the sums be read from the index alone.
+CREATE INDEX IF NOT EXISTS fatigue_id_p_idx
+    ON accounts_dep.fatigue (id_p, id_o, d_date) INCLUDE (i_night, id_nom, cnt, price);
 ANALYZE accounts_dep.fatigue;

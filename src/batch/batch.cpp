@@ -129,7 +129,8 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
                 slot = &server;
             else
                 throw BadUsage{u"Неизвестный параметр «%1»."_qs.arg(option)};
-            if (i + 1 >= args.size())
+            // An option in place of a value means the value was left out.
+            if (i + 1 >= args.size() || args[i + 1].startsWith(u"--"))
                 throw BadUsage{u"После «%1» нет значения."_qs.arg(option)};
             if (slot->has_value())
                 throw BadUsage{u"Параметр «%1» указан дважды."_qs.arg(option)};

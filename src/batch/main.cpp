@@ -13,6 +13,13 @@ int main(int argc, char* argv[])
     // PDFs need fonts and a paint device but never a screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A script reads standard error for the command's own outcome only;
+    // Qt's notes about the headless platform (no runtime folder, no
+    // display hints) are not that.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tabel-batch"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

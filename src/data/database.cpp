@@ -144,10 +144,9 @@ void Database::open()
     db.setUserName(m_settings.user);
     db.setPassword(m_settings.password);
     // Day-first date texts must read right after every reconnect too, so
-    // the order travels with the connection itself. The month sheets'
-    // correlated sums look costly to the planner, whose JIT compiler then
-    // spends half a second on a statement that runs in a tenth of it; the
-    // program's statements are all short, so it never pays.
+    // the order travels with the connection itself. No JIT: the planner
+    // prices the reports' per-line subqueries so high that it compiles
+    // them for seconds, longer than they take to run.
     db.setConnectOptions(u"sslmode="_qs + m_settings.sslMode
                          + u";connect_timeout=10;options='-c DateStyle=ISO,DMY -c jit=off'"_qs);
     if (!db.open())
@@ -203,7 +202,9 @@ void Database::fail(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     // Was it the statement or the connection? Outside a transaction a
-    // trivial statement tells; inside one, the rollback will.
+    // trivial statement tells. Inside one a ping would only meet the aborted
+    // transaction; there an error without a server state never came from
+    // the server: the connection is gone (the rollback then closes it).
     bool lost = false;
     if (m_depth == 0) {
         QSqlQuery ping(handle());
@@ -211,6 +212,8 @@ void Database::fail(const QSqlError& error)
             lost = true;
             close();
         }
+    } else {
+        lost = error.nativeErrorCode().isEmpty();
     }
     throw DbError(serverErrorText(text, error.nativeErrorCode(), lost));
 }
@@ -310,7 +313,8 @@ void Database::commit()
     if (!handle().commit()) {
         const QSqlError e = handle().lastError();
         handle().rollback();
-        throw DbError(serverErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(), false));
+        throw DbError(serverErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(),
+                                      e.nativeErrorCode().isEmpty()));
     }
 }
 

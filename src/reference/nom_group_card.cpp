@@ -3,6 +3,7 @@
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
+#include "widgets/text_limit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -37,7 +38,7 @@ NomGroupCard::NomGroupCard(NomGroupStore& store, QWidget* parent) : QDialog(pare
     label->setObjectName(u"Label1"_qs);
     m_name = new QLineEdit(box);
     m_name->setObjectName(u"Edit1"_qs);
-    m_name->setMaxLength(254);
+    limitText(m_name, 254);
     m_name->setMinimumWidth(320);
     m_name->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
     m_excluded = new QCheckBox(kExcluded, box);
@@ -81,10 +82,13 @@ void NomGroupCard::save()
         msg::error(kIncomplete, msg::kErrorCaption);
         return;
     }
-    if (m_mode == Add)
+    if (m_mode == Add) {
         m_store.add(name, m_excluded->isChecked());
-    else
-        m_store.change(m_id, name, m_excluded->isChecked());
+    } else if (!m_store.change(m_id, name, m_excluded->isChecked())) {
+        msg::error(kRecordGone, msg::kErrorCaption);
+        reject(); // the list reads its rows again
+        return;
+    }
     accept();
 }
 

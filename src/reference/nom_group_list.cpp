@@ -22,6 +22,7 @@ const ListDescription& description()
             {u"s_excl"_qs, u"Не используется"_qs, 110, Qt::AlignHCenter},
         },
         .size = {500, 420},
+        .fixedSize = true,
         .bar = {
             {Item::Button, u"Button2"_qs, u"Добавить"_qs},
             {Item::Button, u"Button3"_qs, u"Изменить"_qs},
@@ -79,7 +80,7 @@ std::optional<Choice> NomGroupList::choose()
 std::optional<Choice> NomGroupList::currentChoice()
 {
     const auto id = currentId();
-    if (!id)
+    if (!id || isReservedGroup(*id))
         return std::nullopt;
     return Choice{*id, rows().value(u"s_caption"_qs).toString()};
 }
@@ -97,20 +98,21 @@ void NomGroupList::add()
 void NomGroupList::change()
 {
     const auto id = currentId();
-    if (!id)
+    if (!id || isReservedGroup(*id))
         return;
     ResultSet& groups = rows();
     const int row = groups.rowNumber();
     m_card->startChange(*id, groups.value(u"s_caption"_qs).toString(), groups.value(u"b_excluded"_qs).toInt() != 0);
-    if (showCard(m_card) == QDialog::Accepted)
-        groups.reopen();
+    showCard(m_card);
+    // Also after a refusal: the group may be gone from another workplace.
+    groups.reopen();
     groups.goToRow(row);
 }
 
 void NomGroupList::remove()
 {
     const auto id = currentId();
-    if (!id)
+    if (!id || isReservedGroup(*id))
         return;
     const NomGroupStore::Dependents d = m_store.dependents(*id);
     if (d.products > 0) {
@@ -121,8 +123,20 @@ void NomGroupList::remove()
         msg::error(kHasOperations, kDeleteCaption);
         return;
     }
-    if (msg::question(kDeleteQuestion, kDeleteCaption))
-        m_store.remove(*id);
+    if (msg::question(kDeleteQuestion, kDeleteCaption)) {
+        // Counted again under the group's lock: another workplace may have
+        // filed a product into it since.
+        switch (m_store.remove(*id)) {
+        case NomGroupStore::Removal::HasProducts:
+            msg::error(kHasProducts, kDeleteCaption);
+            break;
+        case NomGroupStore::Removal::HasOperations:
+            msg::error(kHasOperations, kDeleteCaption);
+            break;
+        default:
+            break;
+        }
+    }
     rereadKeepingRow(rows(), rows().rowNumber());
 }
 

@@ -1,5 +1,7 @@
 #include "reference/nom_group_store.h"
 
+#include "core/reserved.h"
+
 
 namespace tabel {
 namespace {
@@ -15,6 +17,8 @@ const QString kDependentsSql =
 const QString kInsertSql = uR"(INSERT INTO cmn_classifier.item(s_caption, b_excluded) VALUES(:s_caption, :b_excluded))"_qs;
 const QString kUpdateSql = uR"(UPDATE cmn_classifier.item SET s_caption=:s_caption, b_excluded=:b_excluded where id=:id)"_qs;
 const QString kDeleteSql = uR"(DELETE FROM cmn_classifier.item WHERE id=:id)"_qs;
+const QString kLockSql = uR"(select id from cmn_classifier.item where id=:id and id_level=2 for update)"_qs;
+const QString kShareSql = uR"(select id from cmn_classifier.item where id=:id and id_level=2 for share)"_qs;
 
 } // namespace
 
@@ -40,14 +44,34 @@ void NomGroupStore::add(const QString& name, bool excluded)
     m_db.exec(kInsertSql, {{u"s_caption"_qs, name}, {u"b_excluded"_qs, excluded ? 1 : 0}});
 }
 
-void NomGroupStore::change(qint64 id, const QString& name, bool excluded)
+bool NomGroupStore::change(qint64 id, const QString& name, bool excluded)
 {
-    m_db.exec(kUpdateSql, {{u"s_caption"_qs, name}, {u"b_excluded"_qs, excluded ? 1 : 0}, {u"id"_qs, id}});
+    if (isReservedGroup(id))
+        return false;
+    return m_db.exec(kUpdateSql, {{u"s_caption"_qs, name}, {u"b_excluded"_qs, excluded ? 1 : 0}, {u"id"_qs, id}})
+               .numRowsAffected() > 0;
 }
 
-void NomGroupStore::remove(qint64 id)
+NomGroupStore::Removal NomGroupStore::remove(qint64 id)
 {
+    if (isReservedGroup(id))
+        return Removal::Reserved;
+    Transaction tx(m_db);
+    if (m_db.exec(kLockSql, {{u"id"_qs, id}}).size() <= 0)
+        return Removal::Missing;
+    const Dependents d = dependents(id);
+    if (d.products > 0)
+        return Removal::HasProducts;
+    if (d.maintenance > 0 || d.shifts > 0)
+        return Removal::HasOperations;
     m_db.exec(kDeleteSql, {{u"id"_qs, id}});
+    tx.commit();
+    return Removal::Removed;
+}
+
+bool NomGroupStore::lockGroup(qint64 id)
+{
+    return m_db.exec(kShareSql, {{u"id"_qs, id}}).size() > 0;
 }
 
 } // namespace tabel

@@ -26,8 +26,18 @@ public:
     Dependents dependents(qint64 id);
 
     void add(const QString& name, bool excluded);
-    void change(qint64 id, const QString& name, bool excluded);
-    void remove(qint64 id);
+    // false when the group is gone (deleted on another workplace) or is the
+    // reserved one, which stays as it is.
+    bool change(qint64 id, const QString& name, bool excluded);
+
+    enum class Removal { Removed, Reserved, HasProducts, HasOperations, Missing };
+    // The group row is locked before its dependents are counted, and a
+    // product saved into the group locks it too: a product saved on another
+    // workplace meanwhile is either counted or refused, never orphaned.
+    Removal remove(qint64 id);
+    // Locks a level-2 group until the caller's transaction ends; false when
+    // there is no such group (any more).
+    bool lockGroup(qint64 id);
 
 private:
     Database& m_db;

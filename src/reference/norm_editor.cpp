@@ -14,6 +14,12 @@
 #include <QVBoxLayout>
 
 namespace tabel {
+namespace {
+
+const QString kOperationGone =
+    u"Операция удалена на другом рабочем месте: норма не сохранена. Список цен будет перечитан."_qs;
+
+} // namespace
 
 // Norms of one operation plus an empty last row for a new one. A cell
 // written by the view goes to the database at once; the rows are then read
@@ -32,6 +38,8 @@ public:
         endResetModel();
     }
     qint64 operId() const { return m_operId; }
+    // Called when a write finds the operation deleted on another workplace.
+    std::function<void()> onOperationGone;
     int normCount() const { return int(m_rows.size()); }
     bool isNewRow(int row) const { return row == m_rows.size(); }
     qint64 normId(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].id : 0; }
@@ -126,7 +134,7 @@ public:
         const QVariant current = isNewRow(row) ? QVariant() : field(m_rows[row], column);
         if (text.isEmpty() && (current.isNull() || current.toString().isEmpty()))
             return false; // nothing changed
-        const std::optional<QVariant> typed = parse(column, text);
+        const std::optional<QVariant> typed = NormStore::parseValue(fieldOf(column), text);
         if (!typed) {
             msg::error(kBadNumber[column]);
             return false;
@@ -139,8 +147,13 @@ public:
         runGuarded([&] {
             const auto f = fieldOf(column);
             if (isNewRow(row)) {
+                const std::optional<qint64> id = m_store.insert(m_operId, f, *typed);
+                if (!id) {
+                    operationGone();
+                    return;
+                }
                 Norm norm;
-                norm.id = m_store.insert(m_operId, f, *typed);
+                norm.id = *id;
                 field(norm, column) = *typed;
                 // The row typed into becomes the new norm and a fresh empty
                 // row appears below it.
@@ -148,7 +161,10 @@ public:
                 m_rows.append(norm);
                 endInsertRows();
             } else {
-                m_store.update(m_rows[row].id, f, *typed);
+                if (!m_store.update(m_rows[row].id, f, *typed)) {
+                    operationGone();
+                    return;
+                }
                 field(m_rows[row], column) = *typed;
             }
             posted = true;
@@ -161,9 +177,9 @@ public:
 private:
     static inline const QString kTitles[3] = {u"Норматив"_qs, u"Цена"_qs, u"Премия, %"_qs};
     static inline const QString kBadNumber[3] = {
-        u"В поле «Норматив» должно быть целое число."_qs,
-        u"В поле «Цена» должно быть число, например 12,50."_qs,
-        u"В поле «Премия, %» должно быть целое число."_qs,
+        u"В поле «Норматив» должно быть целое число от 0 до 2147483647."_qs,
+        u"В поле «Цена» должно быть число от 0 до 999999999,9999 (не более 4 знаков после запятой), например 12,50."_qs,
+        u"В поле «Премия, %» должно быть целое число от 0 до 2147483647."_qs,
     };
 
     static NormStore::Field fieldOf(int column)
@@ -179,21 +195,6 @@ private:
         return column == 0 ? n.norma : column == 1 ? n.price : n.prize;
     }
 
-    // The typed text as the column's value, or nothing when it is not one.
-    static std::optional<QVariant> parse(int column, const QString& text)
-    {
-        if (column == 1) {
-            const std::optional<Decimal> d = Decimal::parse(text);
-            if (!d)
-                return std::nullopt;
-            return QVariant(d->toDouble());
-        }
-        bool ok = false;
-        const int n = text.toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        return QVariant(n);
-    }
     static bool sameValue(int column, const QVariant& a, const QVariant& b)
     {
         if (column == 1)
@@ -231,6 +232,12 @@ private:
             to << index(newRows[k], from[k].column());
         changePersistentIndexList(from, to);
         Q_EMIT layoutChanged();
+    }
+
+    void operationGone()
+    {
+        if (onOperationGone)
+            onOperationGone();
     }
 
     NormStore m_store;
@@ -292,8 +299,18 @@ NormEditor::NormEditor(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: no resizing, no maximising
 
     connect(m_save, &QPushButton::clicked, this, guarded([this] { save(); }));
+    // The write was refused inside the view's own commit: tell the operator
+    // and leave once that is over, re-reading the price list.
+    m_model->onOperationGone = [this] {
+        msg::error(kOperationGone);
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible())
+                runGuarded([this] { save(); });
+        }, Qt::QueuedConnection);
+    };
     connect(remove, &QPushButton::clicked, this, guarded([this] { removeCurrent(); }));
 }
 

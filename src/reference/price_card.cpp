@@ -133,6 +133,10 @@ void PriceCard::save()
         return;
     case PriceStore::Outcome::Reserved:
         return;
+    case PriceStore::Outcome::Gone:
+        msg::error(kRecordGone);
+        reject(); // the list reads its rows again
+        return;
     case PriceStore::Outcome::Saved:
     case PriceStore::Outcome::Unpriced:
         if (m_mode == 1)

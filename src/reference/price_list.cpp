@@ -15,6 +15,8 @@
 namespace tabel {
 namespace {
 
+const QString kInUse = u"Операция есть в записях смен — удалить её нельзя, иначе пропадёт заработок по этим записям."_qs;
+
 const ListDescription& description()
 {
     using Item = ListDescription::BarItem;
@@ -24,9 +26,10 @@ const ListDescription& description()
         .caption = u"Цены (4)"_qs,
         .columns = {
             {u"marka"_qs, u"Марка"_qs, 170},
-            {u"s_caption"_qs, u"Ном. гр. "_qs, 130},
+            {u"s_caption"_qs, u"Ном. гр. "_qs, 130, Qt::AlignLeft, false, -1, -1, true},
             {u"vid"_qs, u"Опреция"_qs, 150},
-            {u"cena"_qs, u"Цена (min)"_qs, 80, right},
+            // Two decimals, or as many as the most precise price needs.
+            {u"cena"_qs, u"Цена (min)"_qs, 80, right, false, 2, kPricePlaces},
             {u"nmn"_qs, u"Вид"_qs, 130},
             {u"norma"_qs, u"Нормы (шт.)"_qs, 80, right},
             {u"id"_qs, u"id"_qs, -1, Qt::AlignLeft, true},
@@ -34,6 +37,7 @@ const ListDescription& description()
             {u"oper_vid"_qs, u"oper_vid"_qs, -1, Qt::AlignLeft, true},
         },
         .gridMinimum = {770, 420},
+        .fixedSize = true,
         .bar = {
             {Item::Button, u"Button1"_qs, u"Добавить"_qs},
             {Item::Button, u"Button2"_qs, u"Изменить"_qs},
@@ -126,8 +130,9 @@ void PriceList::change()
     m_card->startChange(*id, oper.value(u"marka"_qs).toString(), oper.value(u"vid"_qs).toString(),
                         oper.value(u"naimen"_qs).toInt(), oper.value(u"i_id"_qs).toLongLong(),
                         oper.value(u"oper_vid"_qs).toLongLong());
-    if (showCard(m_card) == QDialog::Accepted)
-        rereadKeepingRow(oper, row);
+    showCard(m_card);
+    // Also after a refusal: the operation may be gone from another workplace.
+    rereadKeepingRow(oper, row);
 }
 
 void PriceList::remove()
@@ -139,7 +144,8 @@ void PriceList::remove()
         return;
     ResultSet& oper = rows();
     const int row = oper.rowNumber();
-    m_store.remove(*id);
+    if (m_store.remove(*id) == PriceStore::Removal::InUse)
+        msg::error(kInUse, u"Удаление"_qs);
     rereadKeepingRow(oper, row);
 }
 

@@ -21,7 +21,15 @@ const QString kInsertSql =
     uR"(insert into accounts_dep.oper(vid, naimen, i_id, cena_new)values (:vid, :naimen, :i_id, 0) returning id)"_qs;
 const QString kUpdateSql =
     uR"(update accounts_dep.oper set vid=:vid, naimen=:naimen,  i_id=:i_id where id=:id)"_qs;
-const QString kDeleteSql = uR"(delete from accounts_dep.oper where id=:id)"_qs;
+const QString kLockSql = uR"(select id from accounts_dep.oper where id=:id for update)"_qs;
+const QString kDeleteSql = uR"(with used as (
+    select exists (select 1 from accounts_dep.smena where o_id = :id) as in_use
+), norms as (
+    delete from accounts_dep.norm where o_id = :id and not (select in_use from used)
+), gone as (
+    delete from accounts_dep.oper where id = :id and not (select in_use from used) returning id
+)
+select (select in_use from used) as in_use, (select count(*) from gone) as deleted)"_qs;
 const QString kMarkaSql = uR"(select marka from accounts_dep.izdel where id=:id)"_qs;
 
 // Every operation, with or without norms, priced by cena_new.
@@ -72,16 +80,28 @@ PriceStore::Result PriceStore::change(qint64 id, const OperationFields& f)
     p.insert(u"id"_qs, id);
     if (m_dm.count(kDuplicateOnChangeSql, p) > 0)
         return {Outcome::Duplicate, id};
-    m_dm.db().exec(kUpdateSql, p);
-    return {Outcome::Saved, id};
+    const Rows q = m_dm.db().exec(kUpdateSql, p);
+    return {q.numRowsAffected() > 0 ? Outcome::Saved : Outcome::Gone, id};
 }
 
-bool PriceStore::remove(qint64 id)
+PriceStore::Removal PriceStore::remove(qint64 id)
 {
     if (isReservedId(id))
-        return false;
-    m_dm.db().exec(kDeleteSql, {{u"id"_qs, id}});
-    return true;
+        return Removal::Reserved;
+    Database& db = m_dm.db();
+    Transaction tx(db);
+    if (db.exec(kLockSql, {{u"id"_qs, id}}).size() <= 0)
+        return Removal::Missing;
+    Rows q = db.exec(kDeleteSql, {{u"id"_qs, id}});
+    if (!q.next())
+        return Removal::Missing;
+    const bool inUse = q.value(0).toBool();
+    const bool deleted = q.value(1).toLongLong() > 0;
+    q.finish();
+    tx.commit();
+    if (deleted)
+        return Removal::Removed;
+    return inUse ? Removal::InUse : Removal::Missing;
 }
 
 std::optional<PriceChoice> PriceStore::choiceFromRow(const ResultSet& list, bool dayOff, int shift)
@@ -123,16 +143,41 @@ QList<Norm> NormStore::norms(qint64 operId)
     return list;
 }
 
-qint64 NormStore::insert(qint64 operId, Field field, const QVariant& value)
+std::optional<qint64> NormStore::insert(qint64 operId, Field field, const QVariant& value)
 {
-    const QString sql = u"insert into accounts_dep.norm (o_id, %1) values (:o_id, :value) returning id"_qs.arg(columnOf(field));
-    return m_db.scalar(sql, {{u"o_id"_qs, operId}, {u"value"_qs, value}}).toLongLong();
+    // The operation's row is share-locked by the insert itself: a delete
+    // of the operation on another workplace either waits for this norm and
+    // then refuses or takes it along, or has gone first and nothing is
+    // inserted.
+    const QString sql =
+        u"insert into accounts_dep.norm (o_id, %1) select o.id, :value from accounts_dep.oper o where o.id=:o_id for share returning id"_qs
+            .arg(columnOf(field));
+    const QVariant id = m_db.scalar(sql, {{u"o_id"_qs, operId}, {u"value"_qs, value}});
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
 }
 
-void NormStore::update(qint64 normId, Field field, const QVariant& value)
+bool NormStore::update(qint64 normId, Field field, const QVariant& value)
 {
     const QString sql = u"update accounts_dep.norm set %1=:value where id=:id"_qs.arg(columnOf(field));
-    m_db.exec(sql, {{u"id"_qs, normId}, {u"value"_qs, value}});
+    return m_db.exec(sql, {{u"id"_qs, normId}, {u"value"_qs, value}}).numRowsAffected() > 0;
+}
+
+std::optional<QVariant> NormStore::parseValue(Field field, const QString& text)
+{
+    if (field == Field::Price) {
+        const std::optional<Decimal> d = Decimal::parse(text);
+        static const Decimal kLimit = Decimal::fromInt(kPriceLimit);
+        if (!d || d->isNegative() || *d >= kLimit || roundPrice(*d) != *d)
+            return std::nullopt;
+        return QVariant(d->toDouble());
+    }
+    bool ok = false;
+    const int n = text.toInt(&ok); // the integer column's range
+    if (!ok || n < 0)
+        return std::nullopt;
+    return QVariant(n);
 }
 
 bool NormStore::remove(qint64 operId, qint64 normId)

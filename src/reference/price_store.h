@@ -47,6 +47,7 @@ public:
         Duplicate, // another operation has the same type, kind and product
         Unpriced,  // add only: that operation exists but has no norm yet
         Reserved,  // reserved rows are never changed
+        Gone,      // change only: deleted on another workplace meanwhile
     };
     struct Result {
         Outcome outcome = Outcome::Saved;
@@ -57,9 +58,16 @@ public:
 
     Result add(const OperationFields& f);
     Result change(qint64 id, const OperationFields& f);
-    // false for the reserved operations. Norms and shift records of the
-    // operation are left as they are.
-    bool remove(qint64 id);
+    enum class Removal {
+        Removed,  // with its norms
+        Reserved, // reserved rows stay
+        InUse,    // shift records name it: their pay would vanish with it
+        Missing,  // deleted on another workplace meanwhile
+    };
+    // One transaction: the operation's row is locked first (a norm added on
+    // another workplace waits for it, then finds the operation gone), then
+    // the shift records are checked and the norms and the operation go.
+    Removal remove(qint64 id);
 
     // From the current row of a price list (the Oper statement's rows);
     // nothing on an empty list or a reserved operation.
@@ -86,13 +94,24 @@ struct Norm {
 class NormStore {
 public:
     enum class Field { Norma, Price, Prize };
+    // Prices stay below a billion: with their four decimals they are then
+    // exact in the double precision column.
+    static constexpr qint64 kPriceLimit = 1000000000;
 
     explicit NormStore(Database& db) : m_db(db) {}
 
     QList<Norm> norms(qint64 operId);
-    // A new norm with just this field given; returns its id.
-    qint64 insert(qint64 operId, Field field, const QVariant& value);
-    void update(qint64 normId, Field field, const QVariant& value);
+    // A new norm with just this field given; returns its id, or nothing
+    // when the operation was deleted (on another workplace).
+    std::optional<qint64> insert(qint64 operId, Field field, const QVariant& value);
+    // false when the norm is gone (its operation deleted elsewhere).
+    bool update(qint64 normId, Field field, const QVariant& value);
+
+    // The typed text as the field's value: whole numbers from 0 to the
+    // integer column's largest for the norm and the bonus, a price from 0
+    // below kPriceLimit with at most kPricePlaces decimals. Nothing when the
+    // text is not such a value.
+    static std::optional<QVariant> parseValue(Field field, const QString& text);
     // false when it is the operation's last norm (it stays) or gone.
     bool remove(qint64 operId, qint64 normId);
 

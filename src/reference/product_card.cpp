@@ -4,6 +4,7 @@
 #include "widgets/guard.h"
 #include "widgets/messages.h"
 #include "widgets/record_exists.h"
+#include "widgets/text_limit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +25,10 @@ const QString kBrandLabel = u"Марка"_qs;
 const QString kMassLabel = u"Расценка"_qs;
 const QString kIncomplete = u"Все поля должны быть заполнены!"_qs;
 const QString kDuplicate = u"Такая марка изделия уже заведена!"_qs;
-const QString kBadMass = u"В поле «Расценка» должно быть число, например 12.5"_qs;
+const QString kBadMass =
+    u"В поле «Расценка» должно быть число от 0 до 999999999999.999999 (не более 6 знаков после точки), например 12.5"_qs;
+const QString kGroupGone =
+    u"Выбранная номенклатурная группа удалена на другом рабочем месте. Выберите другую группу."_qs;
 
 // The mass box takes digits and Backspace; either decimal separator is
 // entered as "."; every other character (and pasting) is dropped.
@@ -85,7 +89,7 @@ ProductCard::ProductCard(DataModule& dm, ProductStore& store, QWidget* parent)
     brandLabel->setObjectName(u"Label1"_qs);
     m_brand = new QLineEdit(box);
     m_brand->setObjectName(u"Edit1"_qs);
-    m_brand->setMaxLength(254);
+    limitText(m_brand, 254);
     m_brand->setMinimumWidth(300);
     auto* massLabel = new QLabel(kMassLabel, box);
     massLabel->setObjectName(u"Label2"_qs);
@@ -169,11 +173,25 @@ void ProductCard::save()
     const std::optional<qint64> changing = m_mode == Change ? std::optional<qint64>(m_id) : std::nullopt;
     if (recordExists(m_dm, ProductStore::duplicateSql(changing.has_value()), ProductStore::duplicateParams(brand, changing), kDuplicate))
         return;
-    if (m_mode == Add)
-        m_store.add(brand, *mass, group);
-    else
-        m_store.change(m_id, brand, *mass, group);
-    accept();
+    const ProductStore::Saved saved =
+        m_mode == Add ? m_store.add(brand, *mass, group) : m_store.change(m_id, brand, *mass, group);
+    switch (saved) {
+    case ProductStore::Saved::Done:
+        accept();
+        return;
+    case ProductStore::Saved::GroupGone: {
+        msg::error(kGroupGone, msg::kErrorCaption);
+        // The groups as they are now; the card stays open for another choice.
+        m_group->blockSignals(true);
+        openGroups(std::nullopt);
+        m_group->blockSignals(false);
+        return;
+    }
+    case ProductStore::Saved::ProductGone:
+        msg::error(kRecordGone, msg::kErrorCaption);
+        reject(); // the list reads its rows again
+        return;
+    }
 }
 
 } // namespace tabel

@@ -28,6 +28,7 @@ const ListDescription& description()
             {u"massa"_qs, u"Коробки"_qs, 80, Qt::AlignLeft},
         },
         .size = {600, 440},
+        .fixedSize = true,
         // The search box spans the window under the grid, the buttons below it.
         .bar = {
             {Item::Button, u"Button1"_qs, u"Добавить"_qs},
@@ -100,8 +101,9 @@ void ProductList::change()
     m_card->setWindowTitle(kChangeCaption);
     m_card->startChange(*id, izdel.value(u"marka"_qs).toString(), izdel.value(u"massa"_qs),
                         izdel.value(u"id_class_item"_qs).toLongLong());
-    if (showCard(m_card) == QDialog::Accepted)
-        izdel.reopen();
+    showCard(m_card);
+    // Also after a refusal: the product may be gone from another workplace.
+    izdel.reopen();
     izdel.goToRow(row);
 }
 

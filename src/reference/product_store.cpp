@@ -1,5 +1,7 @@
 #include "reference/product_store.h"
 
+#include "reference/nom_group_store.h"
+
 namespace tabel {
 namespace {
 
@@ -60,19 +62,38 @@ std::optional<Decimal> ProductStore::parseMass(const QString& text)
     auto d = Decimal::parse(t);
     if (!d || d->isNegative())
         return std::nullopt;
+    // numeric(18,6): the server would refuse more digits before the
+    // separator and round away those after the sixth.
+    static const Decimal kLimit = *Decimal::parse(u"1000000000000"_qs);
+    if (*d >= kLimit || d->rounded(6) != *d)
+        return std::nullopt;
     return d;
 }
 
-void ProductStore::add(const QString& brand, const Decimal& mass, qint64 groupId)
+ProductStore::Saved ProductStore::add(const QString& brand, const Decimal& mass, qint64 groupId)
 {
+    Database& db = m_dm.db();
+    Transaction tx(db);
+    if (!NomGroupStore(db).lockGroup(groupId))
+        return Saved::GroupGone;
     // The mass travels as decimal text, so the numeric column gets exactly
     // the digits typed.
-    m_dm.db().exec(kInsertSql, {{u"s_caption"_qs, brand}, {u"massa"_qs, mass.toString()}, {u"id_class_item"_qs, groupId}});
+    db.exec(kInsertSql, {{u"s_caption"_qs, brand}, {u"massa"_qs, mass.toString()}, {u"id_class_item"_qs, groupId}});
+    tx.commit();
+    return Saved::Done;
 }
 
-void ProductStore::change(qint64 id, const QString& brand, const Decimal& mass, qint64 groupId)
+ProductStore::Saved ProductStore::change(qint64 id, const QString& brand, const Decimal& mass, qint64 groupId)
 {
-    m_dm.db().exec(kUpdateSql, {{u"s_caption"_qs, brand}, {u"massa"_qs, mass.toString()}, {u"id_class_item"_qs, groupId}, {u"id"_qs, id}});
+    Database& db = m_dm.db();
+    Transaction tx(db);
+    if (!NomGroupStore(db).lockGroup(groupId))
+        return Saved::GroupGone;
+    const Rows q = db.exec(kUpdateSql, {{u"s_caption"_qs, brand}, {u"massa"_qs, mass.toString()}, {u"id_class_item"_qs, groupId}, {u"id"_qs, id}});
+    if (q.numRowsAffected() <= 0)
+        return Saved::ProductGone;
+    tx.commit();
+    return Saved::Done;
 }
 
 QDate ProductStore::shiftCheckSince(const QDate& today)

@@ -28,11 +28,20 @@ public:
     bool brandTaken(const QString& brand, std::optional<qint64> changingId);
 
     // The mass as typed ("," or "." as separator); nothing when the text is
-    // not a plain non-negative number.
+    // not a plain non-negative number the column holds (up to 12 digits
+    // before the separator and 6 after).
     static std::optional<Decimal> parseMass(const QString& text);
 
-    void add(const QString& brand, const Decimal& mass, qint64 groupId);
-    void change(qint64 id, const QString& brand, const Decimal& mass, qint64 groupId);
+    enum class Saved {
+        Done,
+        GroupGone,   // the chosen group was deleted on another workplace
+        ProductGone, // change only: the product itself was deleted meanwhile
+    };
+    // The group is locked while the product is written, so a group deleted
+    // on another workplace at the same moment is either still there or
+    // refused, and the product is never left without one.
+    Saved add(const QString& brand, const Decimal& mass, qint64 groupId);
+    Saved change(qint64 id, const QString& brand, const Decimal& mass, qint64 groupId);
 
     // The delete dialogue asks about operations and shift records. The
     // shift check counts from the 1st of the previous month of the year

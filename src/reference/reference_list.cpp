@@ -79,6 +79,29 @@ void ReferenceList::build()
 
     if (!d.size.isEmpty())
         resize(d.size);
+    else
+        adjustSize();
+    fitWindow();
+}
+
+void ReferenceList::setWindowSize(const QSize& size)
+{
+    if (m_description.fixedSize) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    resize(size);
+    fitWindow();
+}
+
+void ReferenceList::fitWindow()
+{
+    if (!m_description.fixedSize)
+        return;
+    const QMargins margins = m_layout->contentsMargins();
+    const QSize least = m_layout->totalMinimumSize();
+    const int width = std::max({this->width(), m_grid->columnsWidth() + margins.left() + margins.right(), least.width()});
+    setFixedSize(width, std::max(height(), least.height()));
 }
 
 QPushButton* ReferenceList::button(const QString& name) const
@@ -120,8 +143,7 @@ void ReferenceList::applyLook(const ListLook& look)
             narrower += d.columns[column].width;
         m_grid->setColumnHidden(column, hidden);
     }
-    if (narrower > 0)
-        resize(width() - narrower, height());
+    setWindowSize(QSize(width() - narrower, height()));
 
     // The rows this mode shows, then what is left in the search box on top
     // of them. Emptying the box lets every row through, so it goes first.
@@ -172,7 +194,7 @@ void ReferenceList::leaveLook()
     for (int column = 0; column < d.columns.size(); ++column)
         m_grid->setColumnHidden(column, d.columns[column].hidden);
     if (!m_look.hiddenColumns.isEmpty())
-        resize(m_sizeBeforeLook);
+        setWindowSize(m_sizeBeforeLook);
     m_look = ListLook{};
 }
 
@@ -183,6 +205,7 @@ std::optional<Choice> ReferenceList::open(const ListLook& look, const std::funct
     applyLook(look);
     if (ready)
         ready();
+    fitWindow(); // the columns may have widened to the rows just read
     // Whoever is in front opened the list and becomes active again after it.
     QWidget* opener = QApplication::activeModalWidget();
     showModal(this, opener ? opener : parentWidget());

@@ -38,6 +38,9 @@ struct ListDescription {
     QList<ColumnSpec> columns;
     QSize size;        // the window's size; empty leaves it to the layout
     QSize gridMinimum; // empty: none
+    // A fixed border: the operator can neither resize nor maximise the
+    // window; it is as wide as its columns need.
+    bool fixedSize = false;
 
     // The bar under the grid, left to right. Without a Search item the
     // search box sits between the grid and the bar.
@@ -122,6 +125,9 @@ private:
     void build();
     void applyLook(const ListLook& look);
     void leaveLook();
+    void setWindowSize(const QSize& size);
+    // A fixed window as wide as its visible columns need.
+    void fitWindow();
 
     const ListDescription& m_description;
     ResultSet& m_rows;

@@ -3,6 +3,7 @@
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
+#include "widgets/text_limit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,7 +31,7 @@ VidOperCard::VidOperCard(DataModule& dm, QWidget* parent) : QDialog(parent), m_s
     auto* form = new QFormLayout(group);
     m_name = new QLineEdit(group);
     m_name->setObjectName(u"Edit1"_qs);
-    m_name->setMaxLength(50); // the column's width: longer names never reach the server
+    limitText(m_name, 50); // the column's width: longer names never reach the server
     m_name->setMinimumWidth(260);
     form->addRow(u"Операция"_qs, m_name);
 
@@ -72,6 +73,10 @@ void VidOperCard::save()
         msg::error(kDuplicate);
         return;
     case VidOperStore::Outcome::Reserved:
+        return;
+    case VidOperStore::Outcome::Gone:
+        msg::error(kRecordGone);
+        reject(); // the list reads its rows again
         return;
     case VidOperStore::Outcome::Saved:
         m_savedId = r.id;

@@ -6,6 +6,8 @@
 namespace tabel {
 namespace {
 
+const QString kInUse = u"Есть операции этого вида в ценах — удалить вид операции нельзя."_qs;
+
 const ListDescription& description()
 {
     using Item = ListDescription::BarItem;
@@ -77,23 +79,25 @@ void VidOperList::add()
 void VidOperList::change()
 {
     const std::optional<qint64> id = currentId();
-    if (!id || isReservedId(*id))
+    if (!id || isFixedOperationType(*id))
         return;
     const int row = rows().rowNumber();
     m_card->startChange(*id, rows().value(u"vid"_qs).toString().trimmed());
-    if (showCard(m_card) == QDialog::Accepted)
-        rereadKeepingRow(rows(), row);
+    showCard(m_card);
+    // Also after a refusal: the type may be gone from another workplace.
+    rereadKeepingRow(rows(), row);
 }
 
 void VidOperList::remove()
 {
     const std::optional<qint64> id = currentId();
-    if (!id || isReservedId(*id))
+    if (!id || isFixedOperationType(*id))
         return;
     if (!msg::question(u"Удалить вид операции?"_qs, u"Удаление"_qs))
         return;
     const int row = rows().rowNumber();
-    m_store.remove(*id);
+    if (m_store.remove(*id) == VidOperStore::Removal::InUse)
+        msg::error(kInUse, u"Удаление"_qs);
     rereadKeepingRow(rows(), row);
 }
 

@@ -17,6 +17,7 @@ public:
         EmptyName,  // nothing but blanks was typed
         Duplicate,  // the name exists already, letter case aside
         Reserved,   // reserved rows are never changed
+        Gone,       // deleted on another workplace meanwhile
     };
     struct Result {
         Outcome outcome = Outcome::Saved;
@@ -28,8 +29,14 @@ public:
     // The name is trimmed before it is checked and stored.
     Result add(const QString& typed);
     Result rename(qint64 id, const QString& typed);
-    // false for the reserved types: they stay.
-    bool remove(qint64 id);
+    enum class Removal {
+        Removed,
+        Reserved, // the reserved and the painting types stay
+        InUse,    // operations are of this type: they and their shift records would be lost
+        Missing,  // deleted on another workplace meanwhile
+    };
+    // The check for operations of the type and the delete are one statement.
+    Removal remove(qint64 id);
 
     // Whether another type has this name in any letter case (Cyrillic
     // included); `exceptId` is the type being renamed.

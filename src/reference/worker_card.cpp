@@ -3,6 +3,7 @@
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
+#include "widgets/text_limit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -55,7 +56,7 @@ WorkerCard::WorkerCard(WorkerStore& store, QWidget* parent) : QDialog(parent), m
     group->setObjectName(u"GroupBox1"_qs);
     m_fio = new QLineEdit(group);
     m_fio->setObjectName(u"Edit1"_qs);
-    m_fio->setMaxLength(kTextLimit);
+    limitText(m_fio, kTextLimit);
     m_department = lookupBox(u"LCB_department"_qs, group);
     m_staffpos = lookupBox(u"LCB_staffpos"_qs, group);
     m_roles = lookupBox(u"LCB_roles"_qs, group);
@@ -128,10 +129,13 @@ void WorkerCard::save()
         return;
     }
     const QString staffpos = m_staffpos->currentIndex() < 0 ? QString(u""_qs) : m_staffpos->currentText();
-    if (m_mode == Add)
+    if (m_mode == Add) {
         m_store.insert(fio, staffpos);
-    else
-        m_store.update(m_id, fio, staffpos);
+    } else if (!m_store.update(m_id, fio, staffpos)) {
+        msg::error(kRecordGone);
+        reject(); // the list reads its rows again either way
+        return;
+    }
     accept();
 }
 

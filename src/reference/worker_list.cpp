@@ -23,6 +23,7 @@ const ListDescription& description()
             {u"s_staffpos_hl"_qs, u"Должность"_qs, 250},
         },
         .size = {640, 480},
+        .fixedSize = true,
         .bar = {
             {Item::Button, u"Button1"_qs, u"Добавить"_qs},
             {Item::Button, u"Button2"_qs, u"Изменить"_qs},

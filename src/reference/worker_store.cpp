@@ -30,9 +30,9 @@ void WorkerStore::insert(const QString& fio, const QString& staffpos)
     m_db.exec(kInsertSql, {{u"fio"_qs, fio}, {u"staffpos"_qs, staffpos}});
 }
 
-void WorkerStore::update(qint64 id, const QString& fio, const QString& staffpos)
+bool WorkerStore::update(qint64 id, const QString& fio, const QString& staffpos)
 {
-    m_db.exec(kUpdateSql, {{u"fio"_qs, fio}, {u"staffpos"_qs, staffpos}, {u"id"_qs, id}});
+    return m_db.exec(kUpdateSql, {{u"fio"_qs, fio}, {u"staffpos"_qs, staffpos}, {u"id"_qs, id}}).numRowsAffected() > 0;
 }
 
 WorkerStore::Removal WorkerStore::remove(qint64 id)

@@ -20,7 +20,8 @@ public:
     explicit WorkerStore(Database& db) : m_db(db) {}
 
     void insert(const QString& fio, const QString& staffpos);
-    void update(qint64 id, const QString& fio, const QString& staffpos);
+    // false when the worker is gone (deleted on another workplace).
+    bool update(qint64 id, const QString& fio, const QString& staffpos);
 
     enum class Removal {
         Removed,

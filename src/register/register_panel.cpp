@@ -38,7 +38,7 @@ QList<ColumnSpec> RegisterPanel::columns()
 {
     return {
         {u"fio"_qs, u"Фамилия И.О."_qs, 250},
-        {u"marka"_qs, u"Марка изделия"_qs, 260},
+        {u"marka"_qs, u"Марка изделия"_qs, 240}, // room for the whole entry time and a scroll bar
         {u"vid"_qs, u"Операция"_qs, 155},
         {u"nmn"_qs, u"Вид"_qs, 157},
         {u"color"_qs, u"Цвет"_qs, -1, Qt::AlignHCenter},
@@ -48,7 +48,8 @@ QList<ColumnSpec> RegisterPanel::columns()
         {u"summa"_qs, u"Итого (р.)"_qs, 78, Qt::AlignLeft, false, 2},
         {u"prize"_qs, u"Премия (%)"_qs, -1, Qt::AlignLeft, true},
         {u"ok"_qs, u"OK"_qs, 37, Qt::AlignHCenter},
-        {u"vvod"_qs, u"Заведен"_qs, 72, Qt::AlignHCenter},
+        // Date and time entered, shown whole.
+        {u"vvod"_qs, u"Заведен"_qs, 72, Qt::AlignHCenter, false, -1, -1, true},
     };
 }
 
@@ -83,10 +84,25 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
     m_date->setDisplayFormat(u"dd.MM.yyyy"_qs);
     m_date->setMinimumWidth(110);
     m_date->installEventFilter(this);
-    // The date is taken when the calendar closes or on Enter, not while the
-    // operator is still typing it.
-    m_calendarPopup = m_date->calendarWidget()->window();
+    // The date is taken when the operator picks a day in the calendar (a
+    // click, or Enter on it) or presses Enter in the box; not while he types
+    // it or walks the calendar with the arrows, and not when he leaves the
+    // calendar with Esc (the box then shows the date it had).
+    QCalendarWidget* calendar = m_date->calendarWidget();
+    const auto picked = [this](const QDate& date) {
+        m_dayPicked = true;
+        runGuarded([this, date] {
+            m_date->setDate(date);
+            dateChosen();
+        });
+    };
+    // The box follows the calendar's cursor; left without a choice, it
+    // shows the date it had again.
+    m_calendarPopup = calendar->window();
     m_calendarPopup->installEventFilter(this);
+    // Queued: the calendar closes and the box takes the day first.
+    connect(calendar, &QCalendarWidget::clicked, this, picked, Qt::QueuedConnection);
+    connect(calendar, &QCalendarWidget::activated, this, picked, Qt::QueuedConnection);
     topLayout->addWidget(m_date);
     topLayout->addStretch(1);
 
@@ -201,8 +217,16 @@ bool RegisterPanel::eventFilter(QObject* watched, QEvent* event)
             runGuarded([this] { dateChosen(); });
             return true; // Enter here must not press the window's default button
         }
+    } else if (watched == m_calendarPopup && event->type() == QEvent::Show) {
+        m_dateBeforeCalendar = m_date->date();
+        m_dayPicked = false;
     } else if (watched == m_calendarPopup && event->type() == QEvent::Hide) {
-        runGuarded([this] { dateChosen(); });
+        // After the day picked (queued before this), if any.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_dayPicked)
+                m_date->setDate(m_dateBeforeCalendar);
+            m_dayPicked = false;
+        }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

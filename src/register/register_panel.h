@@ -46,6 +46,8 @@ private:
     QCheckBox* m_dayOff;
     QDateEdit* m_date;
     QWidget* m_calendarPopup;
+    QDate m_dateBeforeCalendar;
+    bool m_dayPicked = false;
     DataGrid* m_grid;
 };
 

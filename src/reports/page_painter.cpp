@@ -2,12 +2,17 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <map>
 
 namespace tabel::report {
 
@@ -31,7 +36,61 @@ void setUpDevice(const PageModel& model, QPagedPaintDevice& device)
     device.setPageLayout(layout);
 }
 
-void paintPage(QPainter& painter, const Page& page, qreal k)
+namespace {
+
+// Fonts and their metrics by size and weight, made once per painting: a
+// report of a thousand pages prints hundreds of thousands of texts in a
+// handful of fonts.
+class Fonts {
+public:
+    explicit Fonts(QPaintDevice* device) : m_device(device) {}
+
+    struct Entry {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+
+    const Entry& get(qreal pointSize, bool bold)
+    {
+        const qint64 key = qint64(qRound(pointSize * 100)) * 2 + (bold ? 1 : 0);
+        auto it = m_entries.find(key);
+        if (it == m_entries.end()) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(pointSize);
+            font.setBold(bold);
+            it = m_entries.emplace(key, Entry{font, QFontMetricsF(font, m_device)}).first;
+        }
+        return it->second;
+    }
+
+    // A text set in a font once: the same texts (names, kinds, "0,00")
+    // come back on every page, and setting them is most of the cost.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+    const Shaped& shape(const Entry& entry, const QString& text)
+    {
+        const auto key = qMakePair(&entry, text);
+        auto it = m_shaped.find(key);
+        if (it != m_shaped.end())
+            return *it;
+        if (m_shaped.size() > 50000)
+            m_shaped.clear();
+        QTextLayout layout(text, entry.font, m_device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        return *m_shaped.insert(key, Shaped{layout.glyphRuns(), line.isValid() ? line.ascent() : 0});
+    }
+
+private:
+    QPaintDevice* m_device;
+    std::map<qint64, Entry> m_entries;
+    QHash<QPair<const Entry*, QString>, Shaped> m_shaped;
+};
+
+void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
 {
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -47,18 +106,40 @@ void paintPage(QPainter& painter, const Page& page, qreal k)
     // A small inner margin keeps texts off the cell's edges and the lines.
     const qreal pad = 0.6 * k;
     for (const TextItem& t : page.texts) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(t.pointSize);
-        font.setBold(t.bold);
-        painter.setFont(font);
         const QRectF rect = scaled(t.rect, k).adjusted(pad, 0, -pad, 0);
-        // A text wider than its cell is cut with an ellipsis rather than
-        // written over its neighbour.
-        const QFontMetricsF metrics(font, painter.device());
-        const QString text = metrics.elidedText(t.text, Qt::ElideRight, rect.width());
-        painter.drawText(rect, t.align | Qt::TextSingleLine, text);
+        const Fonts::Entry* entry = &fonts.get(t.pointSize, t.bold);
+        QString text = t.text;
+        qreal width = entry->metrics.horizontalAdvance(text);
+        // A text wider than its cell is first set a little smaller, so a
+        // figure stays whole; what still does not fit is cut with an
+        // ellipsis rather than written over its neighbour.
+        for (qreal size = t.pointSize - 0.25; width > rect.width() && size >= t.pointSize * 0.75; size -= 0.25) {
+            entry = &fonts.get(size, t.bold);
+            width = entry->metrics.horizontalAdvance(text);
+        }
+        if (width > rect.width()) {
+            text = entry->metrics.elidedText(text, Qt::ElideRight, rect.width());
+            width = entry->metrics.horizontalAdvance(text);
+        }
+        qreal x = rect.left();
+        if (t.align & Qt::AlignRight)
+            x = rect.right() - width;
+        else if (t.align & Qt::AlignHCenter)
+            x = rect.center().x() - width / 2;
+        const qreal baseline = rect.center().y() + (entry->metrics.ascent() - entry->metrics.descent()) / 2;
+        const Fonts::Shaped& shaped = fonts.shape(*entry, text);
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(QPointF(x, baseline - shaped.ascent), run);
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Page& page, qreal k)
+{
+    Fonts fonts(painter.device());
+    paintPage(painter, page, k, fonts);
 }
 
 bool paintModel(const PageModel& model, QPagedPaintDevice& device)
@@ -68,10 +149,11 @@ bool paintModel(const PageModel& model, QPagedPaintDevice& device)
     if (!painter.begin(&device))
         return false;
     const qreal k = device.logicalDpiX() / kMmPerInch;
+    Fonts fonts(&device);
     for (qsizetype i = 0; i < model.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
-        paintPage(painter, model.pages[i], k);
+        paintPage(painter, model.pages[i], k, fonts);
     }
     return painter.end();
 }

@@ -7,11 +7,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,6 +38,9 @@ ReportPreview::ReportPreview(QWidget* parent)
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(u"PreviewPages"_qs);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { prepare(p); });
+    if (auto* pages = m_view->findChild<QGraphicsView*>()) {
+        connect(pages->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_startAtTop = false; });
+    }
 
     auto* bar = new QToolBar(this);
     const auto add = [&](const QString& name, const QString& text, const QKeySequence& key, auto slot) {
@@ -42,6 +48,7 @@ ReportPreview::ReportPreview(QWidget* parent)
         a->setObjectName(name);
         if (!key.isEmpty())
             a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this] { m_startAtTop = false; });
         connect(a, &QAction::triggered, this, guarded(slot));
         return a;
     };
@@ -69,6 +76,27 @@ ReportPreview::ReportPreview(QWidget* parent)
 
 ReportPreview::~ReportPreview() = default;
 
+// The fit follows the window to its maximised size once the window manager
+// has made it so, and a new fit keeps the middle of the view where it was;
+// going to a page only brings its middle into view. Until the operator
+// moves, every resize takes the view back to the top of the first page.
+void ReportPreview::showFirstPageTop()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!m_startAtTop)
+            return;
+        m_view->setCurrentPage(1);
+        if (auto* pages = m_view->findChild<QGraphicsView*>())
+            pages->verticalScrollBar()->setValue(pages->verticalScrollBar()->minimum());
+    });
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    showFirstPageTop();
+}
+
 void ReportPreview::showReport(report::PageModel model, const QString& title, Zoom zoom)
 {
     m_model = std::move(model);
@@ -83,6 +111,8 @@ void ReportPreview::showReport(report::PageModel model, const QString& title, Zo
     else
         m_view->fitToWidth();
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_startAtTop = true;
+    showFirstPageTop();
     exec();
 }
 
@@ -123,7 +153,7 @@ void ReportPreview::print()
 void ReportPreview::savePdf()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     QString name = m_title.isEmpty() ? u"Отчет"_qs : m_title;
     for (QChar& c : name) {

@@ -33,7 +33,11 @@ public:
     bool printTo(QPrinter& printer);
     bool saveAs(const QString& path);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showFirstPageTop();
     void print();
     void savePdf();
     void prepare(QPrinter* printer);
@@ -41,6 +45,7 @@ private:
     report::PageModel m_model;
     QString m_title;
     Zoom m_zoom = Zoom::PageWidth;
+    bool m_startAtTop = false;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "reports/sheet_writers.h"
 
+#include "core/reserved.h"
+
 namespace tabel::report {
 
 namespace {
@@ -10,7 +12,10 @@ from accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper, accounts_dep.o
 and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1 
 group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.nom)"_qs;
 
-const QString kPriceSql = uR"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.CENA_new as cena, oper.id, oper.i_id, oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id and oper.vid=vid_oper.id order by izdel.marka, vid_oper.vid, oper.naimen)"_qs;
+// Every operation of the plant, with or without norms, priced as the price
+// list shows it: the lowest norm price, 0 while it has none. The reserved
+// operations of maintenance work and share lines are no plant operations.
+const QString kPriceSql = uR"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, coalesce((select min(norm.price) from accounts_dep.norm where norm.o_id=oper.id), 0)::numeric as cena, oper.id, oper.i_id, oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id and oper.vid=vid_oper.id and oper.id not between :first_reserved and :last_reserved order by izdel.marka, vid_oper.vid, oper.naimen)"_qs;
 
 // A number as a spreadsheet reads it typed in Russian: decimal comma, no
 // trailing zeros.
@@ -73,7 +78,7 @@ void writeOutputSheet(const ReportData& data, const CellWriter& write, const Pro
 
 ReportData loadPriceSheet(Database& db)
 {
-    return loadReportData(db, kPriceSql);
+    return loadReportData(db, kPriceSql, {{u"first_reserved"_qs, kFirstReservedId}, {u"last_reserved"_qs, kLastReservedId}});
 }
 
 void writePriceSheet(const ReportData& data, const CellWriter& write)

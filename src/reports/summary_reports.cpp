@@ -334,7 +334,7 @@ Layout detailedWorkers()
     l.groups[0].footer = footer;
 
     Band summary = summaryBand(21);
-    summary.cells << sumCell(at(kolvo, 0.5, summa - kolvo), u"kolvo"_qs, Mask::Two, kCentre)
+    summary.cells << sumCell(at(kolvo, 0.5, summa - kolvo), u"kolvo"_qs, Mask::None, kCentre)
                   << sumCell(at(summa, 0.5, w - summa), u"summa"_qs, Mask::Two, kCentre);
     y = 5.5;
     const auto total = [&](const QString& text, const Amount& amount) {
@@ -361,7 +361,9 @@ Layout detailedProducts()
 {
     Layout l;
     const qreal w = l.contentWidth();
-    const qreal marka = 2, vid = 46, color = 78, kind = 88, brk = 120, mass = 134, kolvo = 152, summa = 168;
+    // Eight columns across a portrait page: a point smaller than the others.
+    l.pointSize = 8;
+    const qreal marka = 2, vid = 40, color = 70, kind = 80, brk = 114, mass = 124, kolvo = 148, summa = 162;
     const auto at = [](qreal x, qreal y, qreal width) { return QRectF(x, y, width, 5); };
 
     l.title = titleBand(w, {textCell(at(brk, 0, mass - brk), u"Брак"_qs, kCentre),

@@ -45,7 +45,8 @@ SummaryReportsWindow::SummaryReportsWindow(Database& db, ExcelExport& excel, QWi
 {
     setObjectName(u"Form18"_qs);
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
 
     m_kindBox = new QGroupBox(u"Вид продукции"_qs, this);
     m_kindBox->setObjectName(u"RadioGroup1"_qs);
@@ -164,7 +165,11 @@ void SummaryReportsWindow::exportToExcel()
     wait.emplace();
     report::writeOutputSheet(
         data, [this](int column, int row, const QString& text) { m_excel.writeExcelCell(1, column, row, text); },
-        [this](int done, int total) { m_excelButton->setText(kExcelCaption.arg(done).arg(total)); });
+        [this](int done, int total) {
+            m_excelButton->setText(kExcelCaption.arg(done).arg(total));
+            // The loop keeps the event loop waiting; the count shows now.
+            m_excelButton->repaint();
+        });
     m_excel.showExcel(true);
 }
 

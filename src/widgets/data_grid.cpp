@@ -1,8 +1,42 @@
 #include "widgets/data_grid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace tabel {
+namespace {
+
+// A cell with colours of its own (the register's "OK") keeps them on the
+// selected row: its text colour stays, on a lighter shade of the selection.
+class OwnColoursDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (!(option.state & QStyle::State_Selected) || !foreground.canConvert<QColor>()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem own = option;
+        const QColor text = foreground.value<QColor>();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            own.palette.setColor(group, QPalette::HighlightedText, text);
+            own.palette.setColor(group, QPalette::Highlight, option.palette.color(group, QPalette::Highlight).lighter(175));
+        }
+        QStyledItemDelegate::paint(painter, own, index);
+    }
+};
+
+// Names wider than this are left to the tooltip.
+constexpr int kWidestFit = 360;
+// Enough rows to find the widest name without reading a plant-sized list.
+constexpr int kRowsToFit = 2000;
+
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
@@ -21,6 +55,64 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+    setItemDelegate(new OwnColoursDelegate(this));
+}
+
+int DataGrid::columnsWidth() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; m_model && column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            width += columnWidth(column);
+    }
+    return width;
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void DataGrid::fitColumns()
+{
+    if (!m_model)
+        return;
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics titleMetrics(bold);
+    const QFontMetrics textMetrics(font());
+    // Room for the header's margins and sort-free padding, and for a cell's.
+    const int titlePadding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 12;
+    const int cellPadding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const ColumnSpec& spec = m_columns[column];
+        if (spec.hidden)
+            continue;
+        int width = std::max(spec.width > 0 ? spec.width : columnWidth(column),
+                             titleMetrics.horizontalAdvance(spec.title) + titlePadding);
+        if (spec.fitContents) {
+            const int rows = std::min(m_model->rowCount(), kRowsToFit);
+            int widest = 0;
+            for (int row = 0; row < rows; ++row)
+                widest = std::max(widest, textMetrics.horizontalAdvance(m_model->index(row, column).data().toString()));
+            width = std::max(width, std::min(widest + cellPadding, kWidestFit));
+        }
+        setColumnWidth(column, width);
+    }
 }
 
 void DataGrid::setSource(ResultSet* rs, const QList<ColumnSpec>& columns)
@@ -30,6 +122,7 @@ void DataGrid::setSource(ResultSet* rs, const QList<ColumnSpec>& columns)
     m_links.clear();
     QAbstractItemModel* old = model();
     m_rs = rs;
+    m_columns = columns;
     m_model = rs ? new ResultSetModel(*rs, columns, this) : nullptr;
     if (m_model)
         m_model->setStyler(m_styler);
@@ -44,6 +137,8 @@ void DataGrid::setSource(ResultSet* rs, const QList<ColumnSpec>& columns)
             setColumnWidth(i, columns[i].width);
         setColumnHidden(i, columns[i].hidden);
     }
+    fitColumns();
+    m_links << connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
     m_links << connect(rs, &ResultSet::currentChanged, this, &DataGrid::followResultSet);
     m_links << connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                        [this](const QModelIndex& current) {

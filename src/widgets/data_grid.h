@@ -19,11 +19,22 @@ public:
     ResultSetModel* resultModel() const { return m_model; }
     void setStyler(CellStyler styler);
 
+    // What the visible columns take, with the frame and a vertical scroll
+    // bar: a window sized to its contents is this wide.
+    int columnsWidth() const;
+
+protected:
+    // Clicks on the empty area below the rows leave the current row alone.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
     void followResultSet(int row);
+    void fitColumns();
 
     ResultSet* m_rs = nullptr;
     ResultSetModel* m_model = nullptr;
+    QList<ColumnSpec> m_columns;
     CellStyler m_styler; // outlives the model: every source gets it
     QList<QMetaObject::Connection> m_links;
     bool m_syncing = false;

@@ -11,10 +11,32 @@ namespace tabel {
 ResultSetModel::ResultSetModel(ResultSet& rs, QList<ColumnSpec> columns, QObject* parent)
     : QAbstractTableModel(parent), m_rs(rs), m_columns(std::move(columns))
 {
+    countDecimals();
     connect(&m_rs, &ResultSet::reset, this, [this] {
         beginResetModel();
+        countDecimals();
         endResetModel();
     });
+}
+
+void ResultSetModel::countDecimals()
+{
+    m_decimals.clear();
+    for (const ColumnSpec& column : std::as_const(m_columns)) {
+        int places = column.decimals;
+        if (column.maxDecimals > column.decimals && m_rs.isOpen()) {
+            for (int row = 0; row < m_rs.rowCount() && places < column.maxDecimals; ++row) {
+                const QVariant v = m_rs.value(row, column.field);
+                if (v.isNull())
+                    continue;
+                const std::optional<Decimal> d = v.typeId() == QMetaType::Double ? Decimal::fromDouble(v.toDouble())
+                                                                                  : Decimal::parse(v.toString());
+                while (d && places < column.maxDecimals && d->rounded(places) != *d)
+                    ++places;
+            }
+        }
+        m_decimals << places;
+    }
 }
 
 int ResultSetModel::rowCount(const QModelIndex& parent) const
@@ -59,9 +81,9 @@ QVariant ResultSetModel::data(const QModelIndex& index, int role) const
         // decimal comma like the floating ones.
         if (v.typeId() == QMetaType::QString && m_rs.fieldType(column.field).id() == QMetaType::Double) {
             if (const auto d = Decimal::parse(v.toString()))
-                return d->toString(column.decimals).replace(u'.', u',');
+                return d->toString(decimalsOf(index.column())).replace(u'.', u',');
         }
-        return displayText(v, column.decimals);
+        return displayText(v, decimalsOf(index.column()));
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment | Qt::AlignVCenter);

@@ -19,6 +19,13 @@ struct ColumnSpec {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool hidden = false;
     int decimals = -1; // numbers: fixed decimals; -1 shows the value as it is
+    // Numbers: when above `decimals`, every row shows as many decimals as the
+    // row that needs most, up to this many, so the column reads evenly and
+    // no digit is hidden.
+    int maxDecimals = -1;
+    // Widened, when the rows are read, to the longest value (within reason),
+    // so names are not cut off.
+    bool fitContents = false;
 };
 
 // What a cell-painting hook may change.
@@ -50,12 +57,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static QString displayText(const QVariant& value, int decimals = -1);
+    // The decimals column `column` shows now.
+    int decimalsOf(int column) const { return m_decimals.value(column, -1); }
 
 private:
+    void countDecimals();
+
     ResultSet& m_rs;
     QList<ColumnSpec> m_columns;
     CellStyler m_styler;
     QHash<int, QColor> m_titleColors;
+    QList<int> m_decimals;
 };
 
 } // namespace tabel

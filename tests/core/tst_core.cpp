@@ -3,6 +3,7 @@
 #include "core/decimal_text.h"
 #include "core/roles.h"
 #include "core/share_rates.h"
+#include "core/typed_text.h"
 
 #include <QTest>
 
@@ -26,7 +27,32 @@ private Q_SLOTS:
     void rolePolicies();
     void helperMoney_data();
     void helperMoney();
+    void typedTextFitsItsColumn_data();
+    void typedTextFitsItsColumn();
 };
+
+void TestCore::typedTextFitsItsColumn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("kept");
+    const QString emoji = u"😀"_qs; // two UTF-16 units, one character for the server
+    QTest::newRow("emoji at the limit is kept whole") << QString(4, u'a') + emoji + u"b"_qs << 5 << QString(4, u'a') + emoji;
+    QTest::newRow("emoji past the limit is not halved") << QString(5, u'a') + emoji << 5 << QString(5, u'a');
+    QTest::newRow("control characters dropped") << u"a\tb\u001bc\r\nd\u2028e"_qs << 10 << u"abcde"_qs;
+    QTest::newRow("lone surrogate dropped") << u"a"_qs + QChar(0xD83D) + u"b"_qs << 10 << u"ab"_qs;
+    QTest::newRow("Cyrillic and blanks untouched") << u" Ёж  "_qs << 10 << u" Ёж  "_qs;
+}
+
+void TestCore::typedTextFitsItsColumn()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, limit);
+    QFETCH(QString, kept);
+    const QString fitted = tabel::fitTypedText(typed, limit);
+    QCOMPARE(fitted, kept);
+    QVERIFY(tabel::codePointCount(fitted) <= limit);
+}
 
 void TestCore::roundingOfDoubles_data()
 {

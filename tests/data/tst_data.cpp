@@ -463,6 +463,29 @@ void TestData::serverErrorsGetARussianFirstLine()
     QTRY_VERIFY(fresh.side().scalar(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}}).toInt() == 0);
     const QString lost = messageOf(u"select 1"_qs);
     QVERIFY2(lost.startsWith(u"Связь с сервером базы данных потеряна."_qs), qPrintable(lost));
+
+    // Cut in the middle of a command's transaction: the same Russian line,
+    // and the next command connects again.
+    const int again = db.scalar(u"select pg_backend_pid()"_qs).toInt();
+    QString inTransaction;
+    try {
+        Transaction tx(db);
+        db.exec(u"select 1"_qs);
+        fresh.side().exec(u"select pg_terminate_backend(:pid)"_qs, {{u"pid"_qs, again}});
+        QTRY_VERIFY(fresh.side().scalar(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, again}}).toInt() == 0);
+        db.exec(u"update accounts_dep.vid_oper set vid = vid where id = :id"_qs, {{u"id"_qs, 2}});
+        tx.commit();
+    } catch (const DbError& e) {
+        inTransaction = e.message();
+    }
+    QVERIFY2(inTransaction.startsWith(u"Связь с сервером базы данных потеряна."_qs), qPrintable(inTransaction));
+    QVERIFY2(inTransaction.contains(u"\n\n"_qs), qPrintable(inTransaction)); // the server's text below
+    QCOMPARE(db.scalar(u"select 2"_qs).toInt(), 2);
+
+    // Every check the schema makes reads in Russian first.
+    db.exec(u"create temp table checked (n integer check (n >= 0))"_qs);
+    const QString check = messageOf(u"insert into checked values (-1)"_qs);
+    QVERIFY2(check.startsWith(u"Значение не допускается правилами базы данных."_qs), qPrintable(check));
 }
 
 void TestData::sharedQueriesRun()

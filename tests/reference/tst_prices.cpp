@@ -247,9 +247,9 @@ void TestPrices::reservedOperationsStay()
     QVERIFY(stillOpen);
 
     PriceStore store(plant.dm);
-    QVERIFY(!store.remove(7777));
-    QVERIFY(!store.remove(7778));
-    QVERIFY(store.remove(35));
+    QCOMPARE(store.remove(7777), PriceStore::Removal::Reserved);
+    QCOMPARE(store.remove(7778), PriceStore::Removal::Reserved);
+    QCOMPARE(store.remove(35), PriceStore::Removal::Removed);
     QCOMPARE(plant.count(u"select count(*) from accounts_dep.oper where id in (7777, 7778, 35)"_qs), 2);
 }
 
@@ -429,8 +429,8 @@ void TestPrices::walkAddChangeSearchDelete()
     QCOMPARE(log.shown().at(1).caption, u"Ошибка"_qs);
     QCOMPARE(log.shown().at(2).caption, u"Удаление"_qs);
     QCOMPARE(plant.count(u"select count(*) from accounts_dep.oper where i_id=1005"_qs), 1);
-    // Its norm was not deleted with it.
-    QCOMPARE(plant.count(u"select count(*) from accounts_dep.norm where norma=120 and price=3.5"_qs), 1);
+    // Its norm went with it: no norm is left naming a missing operation.
+    QCOMPARE(plant.count(u"select count(*) from accounts_dep.norm where norma=120 and price=3.5"_qs), 0);
     QVERIFY(!oper.isOpen());
 }
 
@@ -585,8 +585,9 @@ void TestPrices::lowerPriceFollowsInTheList()
         after = cell(list.grid(), row, 3);
     });
     list.openMaintenance();
-    QCOMPARE(before, u"10"_qs);
-    QCOMPARE(after, u"7,5"_qs);
+    // Every price with as many decimals as the most precise one (0,8475).
+    QCOMPARE(before, u"10,0000"_qs);
+    QCOMPARE(after, u"7,5000"_qs);
 }
 
 void TestPrices::priceFormat_data()
@@ -620,12 +621,19 @@ void TestPrices::badInputIsRefused_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    const QString norma = u"В поле «Норматив» должно быть целое число."_qs;
-    const QString price = u"В поле «Цена» должно быть число, например 12,50."_qs;
-    const QString prize = u"В поле «Премия, %» должно быть целое число."_qs;
+    const QString norma = u"В поле «Норматив» должно быть целое число от 0 до 2147483647."_qs;
+    const QString price = u"В поле «Цена» должно быть число от 0 до 999999999,9999 (не более 4 знаков после запятой), например 12,50."_qs;
+    const QString prize = u"В поле «Премия, %» должно быть целое число от 0 до 2147483647."_qs;
     QTest::newRow("letters as a norm") << 0 << 0 << u"сто"_qs << norma;
     QTest::newRow("fraction as a norm") << 0 << 0 << u"1,5"_qs << norma;
     QTest::newRow("norm too large") << 0 << 0 << u"99999999999"_qs << norma;
+    QTest::newRow("negative norm") << 0 << 0 << u"-5"_qs << norma;
+    QTest::newRow("negative price") << 0 << 1 << u"-3,50"_qs << price;
+    QTest::newRow("23-digit price") << 0 << 1 << u"10000000000000000000000"_qs << price;
+    QTest::newRow("a billion") << 0 << 1 << u"1000000000"_qs << price;
+    QTest::newRow("five decimals") << 0 << 1 << u"1,00001"_qs << price;
+    QTest::newRow("negative bonus") << 0 << 2 << u"-50"_qs << prize;
+    QTest::newRow("negative into the new row") << 1 << 0 << u"-1"_qs << norma;
     QTest::newRow("letters as a price") << 0 << 1 << u"12р"_qs << price;
     QTest::newRow("two commas") << 0 << 1 << u"1,2,3"_qs << price;
     QTest::newRow("cleared price") << 0 << 1 << u" "_qs << price;
@@ -679,21 +687,17 @@ void TestPrices::excelExport()
     const QJsonObject cells = book[u"cells"_qs].toObject();
     QVERIFY(!cells.isEmpty());
 
-    // Every operation, with or without norms, priced by cena_new; the
-    // reserved ones too.
+    // Every operation of the plant, with or without norms, priced by its
+    // lowest norm price as the list shows it (cena_new plays no part); the
+    // reserved operations stay out.
     const QList<QStringList> expected = {
         {u"Марка"_qs, u"Операция"_qs, u"Цена"_qs, u"Вид"_qs},
-        {u"50%"_qs, u"Сварка"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"500 штук"_qs, u"Сварка"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"O'Neil"_qs, u"Сварка"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"Бригада"_qs, u"Бригада"_qs, u"0"_qs, u"Готовая продукция"_qs},
+        {u"50%"_qs, u"Сварка"_qs, u"1"_qs, u"Готовая продукция"_qs},
+        {u"500 штук"_qs, u"Сварка"_qs, u"1"_qs, u"Готовая продукция"_qs},
+        {u"O'Neil"_qs, u"Сварка"_qs, u"0.8475"_qs, u"Готовая продукция"_qs},
         {u"ООО \"Ромашка\""_qs, u"Резка"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"Оператор покраски"_qs, u"Оператор покраски"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"Подсобный рабочий"_qs, u"Подсобный рабочий"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"Ср. сдельная"_qs, u"Ср. сдельная"_qs, u"0"_qs, u"Готовая продукция"_qs},
-        {u"Стеллаж СТ-1"_qs, u"Резка"_qs, u"0"_qs, u"Заготовки"_qs},
-        {u"Стеллаж СТ-1"_qs, u"Сварка"_qs, u"12.5"_qs, u"Готовая продукция"_qs},
-        {u"Хоз. работы"_qs, u"Хоз. работы"_qs, u"0"_qs, u"Готовая продукция"_qs},
+        {u"Стеллаж СТ-1"_qs, u"Резка"_qs, u"2.675"_qs, u"Заготовки"_qs},
+        {u"Стеллаж СТ-1"_qs, u"Сварка"_qs, u"10"_qs, u"Готовая продукция"_qs},
     };
     QList<QStringList> actual;
     for (int r = 1; r <= expected.size() + 1; ++r) {
@@ -706,7 +710,7 @@ void TestPrices::excelExport()
     }
     QCOMPARE(actual, expected);
     // The price is a number, the brand "50%" stays text.
-    QCOMPARE(cells[u"3,11"_qs].toObject()[u"type"_qs].toString(), u"number"_qs);
+    QCOMPARE(cells[u"3,7"_qs].toObject()[u"type"_qs].toString(), u"number"_qs);
     QCOMPARE(cells[u"1,2"_qs].toObject()[u"type"_qs].toString(), u"text"_qs);
     QCOMPARE(plant.dm.oper().isOpen(), false);
 }

@@ -20,7 +20,8 @@ namespace {
 
 const QString kIncomplete = u"Все поля должны быть заполнены!"_qs;
 const QString kDuplicate = u"Такая марка изделия уже заведена!"_qs;
-const QString kBadMass = u"В поле «Расценка» должно быть число, например 12.5"_qs;
+const QString kBadMass =
+    u"В поле «Расценка» должно быть число от 0 до 999999999999.999999 (не более 6 знаков после точки), например 12.5"_qs;
 const QString kAskOperations = u"По изделию есть расценки они будут удалены!!!"_qs;
 const QString kAskShifts =
     u"По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить изделие? "_qs;
@@ -118,6 +119,11 @@ void TestProducts::saveRefusals_data()
     QTest::newRow("no group") << add << qint64(0) << u"Новое"_qs << u"1"_qs << qint64(0) << kIncomplete << 0;
     QTest::newRow("a dot alone") << add << qint64(0) << u"Новое"_qs << u"."_qs << qint64(301) << kBadMass << 0;
     QTest::newRow("two separators") << add << qint64(0) << u"Новое"_qs << u"1.2.3"_qs << qint64(301) << kBadMass << 0;
+    // The column is numeric(18,6): refused here, not by the server's English.
+    QTest::newRow("24 digits") << add << qint64(0) << u"Новое"_qs << u"100000000000000000000000"_qs << qint64(301) << kBadMass << 0;
+    QTest::newRow("13 digits") << add << qint64(0) << u"Новое"_qs << u"1000000000000"_qs << qint64(301) << kBadMass << 0;
+    QTest::newRow("7 decimals") << add << qint64(0) << u"Новое"_qs << u"1.0000001"_qs << qint64(301) << kBadMass << 0;
+    QTest::newRow("largest mass") << add << qint64(0) << u"Новое"_qs << u"999999999999.999999"_qs << qint64(301) << QString() << 1;
 }
 
 void TestProducts::saveRefusals()

@@ -142,9 +142,10 @@ void TestVidOper::reservedTypesStay()
 
     // The store refuses them too, whoever asks.
     VidOperStore store(plant.dm);
-    QVERIFY(!store.remove(7777));
-    QVERIFY(!store.remove(7778));
-    QVERIFY(store.remove(21));
+    using Removal = VidOperStore::Removal;
+    QCOMPARE(store.remove(7777), Removal::Reserved);
+    QCOMPARE(store.remove(7778), Removal::Reserved);
+    QCOMPARE(store.remove(21), Removal::Removed);
     QCOMPARE(plant.count(u"select count(*) from accounts_dep.vid_oper where id in (7777, 7778, 21)"_qs), 2);
 }
 

@@ -1,10 +1,13 @@
 #include "register/register_panel.h"
 #include "support/plant.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace tabel;
@@ -66,6 +69,10 @@ private Q_SLOTS:
     void activationReturnsToToday();
     void dateChoiceSetsDayOff();
     void okColumnIsColoured();
+    void calendarLoadsOnlyAChosenDate();
+    void selectedRowKeepsOkColours();
+    void clickBelowTheRowsChangesNothing();
+    void columnsShowTitlesAndEntryTimesWhole();
 };
 
 void TestRegister::loadShowsWhatTheRegisterMayShow()
@@ -234,6 +241,122 @@ void TestRegister::okColumnIsColoured()
     // Money with the decimal comma; the hidden premium column stays hidden.
     QCOMPARE(model->index(0, 8).data().toString(), u"24,08"_qs);
     QVERIFY(panel.grid()->isColumnHidden(9));
+}
+
+void TestRegister::calendarLoadsOnlyAChosenDate()
+{
+    Bench b;
+    RegisterPanel panel(b.reg);
+    panel.show();
+    auto* date = panel.findChild<QDateEdit*>(u"DateT"_qs);
+    date->setDate(b.day);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(date, &enter);
+    QCOMPARE(b.reg.query(1).param(u"data"_qs).toDate(), b.day);
+
+    QCalendarWidget* calendar = date->calendarWidget();
+    QWidget* days = calendar->findChild<QTableView*>();
+    QVERIFY(days);
+    const auto openCalendar = [&] {
+        // The drop-down arrow at the box's right end.
+        QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+    };
+    // Walked with the arrows and left with Esc: nothing loads, the box
+    // shows the date it had.
+    openCalendar();
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Right);
+    QCOMPARE(date->date(), b.day.addDays(2)); // the box follows the cursor meanwhile
+    QTest::keyClick(calendar->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->isVisible());
+    QTRY_COMPARE(date->date(), b.day); // back to the date shown in the register
+    QCOMPARE(b.reg.query(1).param(u"data"_qs).toDate(), b.day);
+
+    // A day chosen with Enter is loaded.
+    openCalendar();
+    QTest::keyClick(days, Qt::Key_Left);
+    QTest::keyClick(days, Qt::Key_Return);
+    QTRY_COMPARE(b.reg.query(1).param(u"data"_qs).toDate(), b.day.addDays(-1));
+    QCOMPARE(date->date(), b.day.addDays(-1));
+}
+
+void TestRegister::selectedRowKeepsOkColours()
+{
+    Bench b;
+    RegisterPanel panel(b.reg);
+    panel.resize(1290, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    b.reg.load(b.day);
+    DataGrid* grid = panel.grid();
+    const int okColumn = 10;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        grid->selectRow(row);
+        const QModelIndex ok = grid->model()->index(row, okColumn);
+        const QColor wanted = ok.data(Qt::ForegroundRole).value<QColor>();
+        const QImage cell = grid->viewport()->grab(grid->visualRect(ok)).toImage();
+        int own = 0;
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x) {
+                const QColor c = cell.pixelColor(x, y);
+                // The text's own colour, give or take antialiasing.
+                if (std::abs(c.red() - wanted.red()) < 40 && std::abs(c.green() - wanted.green()) < 40
+                    && std::abs(c.blue() - wanted.blue()) < 40)
+                    ++own;
+            }
+        }
+        QVERIFY2(own > 3, qPrintable(ok.data().toString()));
+    }
+}
+
+void TestRegister::clickBelowTheRowsChangesNothing()
+{
+    Bench b;
+    b.reg.setCurSmena(1);
+    RegisterPanel panel(b.reg);
+    panel.setRole(u"1"_qs);
+    panel.resize(1290, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    b.reg.load(b.day);
+    DataGrid* grid = panel.grid();
+    ResultSet& q = b.reg.query(1);
+    q.goToRow(2);
+    const QString marks = q.value(0, u"ok"_qs).toString() + q.value(1, u"ok"_qs).toString();
+    const QPoint below(20, grid->viewport()->height() - 5);
+    QVERIFY(!grid->indexAt(below).isValid());
+    const int statements = b.db.statementCount();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(q.rowNumber(), 2);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows().at(0).row(), 1);
+    QCOMPARE(b.db.statementCount(), statements);
+    QCOMPARE(q.value(0, u"ok"_qs).toString() + q.value(1, u"ok"_qs).toString(), marks);
+}
+
+void TestRegister::columnsShowTitlesAndEntryTimesWhole()
+{
+    Bench b;
+    RegisterPanel panel(b.reg);
+    b.reg.load(b.day);
+    DataGrid* grid = panel.grid();
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
+    const QFontMetrics cells(grid->font());
+    const QList<ColumnSpec> columns = RegisterPanel::columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        QVERIFY2(grid->columnWidth(c) > titles.horizontalAdvance(columns[c].title), qPrintable(columns[c].title));
+    }
+    const int entered = 11;
+    QCOMPARE(columns[entered].title, u"Заведен"_qs);
+    const QString shown = grid->model()->index(0, entered).data().toString();
+    QVERIFY(shown.size() >= 16); // dd.MM.yyyy hh:mm
+    QVERIFY2(grid->columnWidth(entered) > cells.horizontalAdvance(shown), qPrintable(shown));
 }
 
 QTEST_MAIN(TestRegister)
