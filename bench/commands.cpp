@@ -6,10 +6,14 @@
 #include "register/painting_store.h"
 #include "register/position_entry.h"
 #include "register/shift_register.h"
+#include "reports/hours_printout.h"
 #include "reports/xlsx_book.h"
 #include "reports/page_painter.h"
 #include "reports/summary_reports.h"
 #include "timesheet/cell_upkeep.h"
+#include "timesheet/hours_timesheet.h"
+#include "timesheet/month_rebuild.h"
+#include "timesheet/piecework_timesheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +52,60 @@ QList<Statement> registerStatements(Context& c)
         out << Statement{q.sql(), q.params()};
     }
     return out;
+}
+
+// The shift hours timesheet's three tabs of the busy month, as a load does.
+int hoursTabs(Context& c)
+{
+    const Params p = hoursTabParams(c.monthStart.year(), c.monthStart.month());
+    int rows = 0;
+    for (int shift = 1; shift <= 3; ++shift) {
+        ResultSet& q = c.dm.hTabel(shift);
+        q.close();
+        for (auto it = p.begin(); it != p.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        rows += q.rowCount();
+    }
+    return rows;
+}
+
+QList<Statement> hoursTabStatements(Context& c)
+{
+    hoursTabs(c);
+    QList<Statement> out;
+    for (int shift = 1; shift <= 3; ++shift)
+        out << Statement{c.dm.hTabel(shift).sql(), c.dm.hTabel(shift).params()};
+    return out;
+}
+
+// A piecework window's load: the mode's sheet and the totals panel.
+Command pieceworkSheetCommand(const QString& name, PieceworkMode mode)
+{
+    const auto run = [mode](Context& c) {
+        ResultSet rs(c.db, u"sheet"_qs, pieceworkSql(mode));
+        openPieceworkSheet(rs, mode, c.monthStart.year(), c.monthStart.month());
+        loadPieceworkTotals(c.db, c.monthStart.year(), c.monthStart.month());
+        return rs.rowCount();
+    };
+    const auto statements = [mode](Context& c) {
+        const MonthBounds b = MonthBounds::of(c.monthStart.year(), c.monthStart.month());
+        return QList<Statement>{{pieceworkSql(mode), pieceworkParams(mode, c.monthStart.year(), c.monthStart.month())},
+                                {pieceworkTotalsSql(), {{u"d_date1"_qs, b.upper}, {u"d_date2"_qs, b.lower}}}};
+    };
+    return Command{name, u"sheet of mode %1 and the totals panel, busy month"_qs.arg(int(mode)), run, {}, {}, statements};
+}
+
+// An export as the "Excel" button runs it, the workbook saved to a file.
+int saveExport(const std::function<int(XlsxBook&)>& write)
+{
+    XlsxBook book;
+    const int rows = write(book);
+    QTemporaryDir dir;
+    const QString failed = book.saveAs(dir.filePath(u"bench.xlsx"_qs));
+    if (!failed.isEmpty())
+        throw std::runtime_error(failed.toStdString());
+    return rows;
 }
 
 // A grouped month sheet's rows, bound as its window binds them.
@@ -232,6 +290,40 @@ const QList<Command>& commands()
          },
          {}, {},
          [](Context& c) { return QList<Statement>{{c.dm.oper().sql(), c.dm.oper().params()}}; }},
+        {u"hours-tabs"_qs, u"shift hours timesheet load: H_Tabel_1..3 of the busy month"_qs, hoursTabs, {}, {},
+         hoursTabStatements},
+        pieceworkSheetCommand(u"piecework"_qs, PieceworkMode::Piecework),
+        pieceworkSheetCommand(u"general"_qs, PieceworkMode::General),
+        pieceworkSheetCommand(u"maintenance-sheet"_qs, PieceworkMode::Maintenance),
+        pieceworkSheetCommand(u"avg-piecework-sheet"_qs, PieceworkMode::AveragePiecework),
+        {u"export-hours"_qs, u"shift hours timesheet export (printout query, 1,000 rows) saved as .xlsx"_qs,
+         [](Context& c) {
+             return saveExport([&](XlsxBook& book) {
+                 const auto data = report::loadHoursPrintout(c.db, c.monthStart.month(), c.monthStart.year());
+                 writeHoursSheet(data, monthTitle(c.monthStart.year(), c.monthStart.month()), bookWriter(book));
+                 return int(data.rows.size());
+             });
+         },
+         {}, {},
+         [](Context& c) {
+             return QList<Statement>{{report::hoursPrintoutSql(),
+                                      {{u"mnth"_qs, c.monthStart.month()}, {u"yea"_qs, c.monthStart.year()}}}};
+         }},
+        {u"export-general"_qs, u"general sheet export (1,000 rows) saved as .xlsx"_qs,
+         [](Context& c) {
+             return saveExport([&](XlsxBook& book) {
+                 ResultSet rs(c.db, u"sheet"_qs, pieceworkSql(PieceworkMode::General));
+                 openPieceworkSheet(rs, PieceworkMode::General, c.monthStart.year(), c.monthStart.month());
+                 writePieceworkSheet(PieceworkMode::General, rs, monthTitle(c.monthStart.year(), c.monthStart.month()),
+                                     bookWriter(book));
+                 return rs.rowCount();
+             });
+         }},
+        {u"rebuild-shifts"_qs, u"shift rows of the busy month rebuilt (compare sql:bench/sql/shift_rows_aggregate.sql)"_qs,
+         [](Context& c) { return MonthRebuild(c.db).rebuildShifts(c.monthStart.year(), c.monthStart.month()); }},
+        {u"rebuild-maintenance"_qs,
+         u"maintenance rows of the busy month rebuilt (compare sql:bench/sql/maintenance_rows_aggregate.sql)"_qs,
+         [](Context& c) { return MonthRebuild(c.db).rebuildMaintenance(c.monthStart.year(), c.monthStart.month()); }},
         {u"maintenance-register"_qs, u"maintenance work register of the busy day (fatigue)"_qs,
          [](Context& c) {
              ResultSet rs(c.db, u"fatigue"_qs, MaintenanceStore::registerSql());

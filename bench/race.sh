@@ -19,6 +19,14 @@ export PGPASSWORD=wuxomel PGOPTIONS="-c client_min_messages=warning"
 sql() { psql -X -q -h "$socket" -U sys -v ON_ERROR_STOP=1 "$@"; }
 sql -d postgres -c "drop database if exists \"$db\" with (force)" -c "create database \"$db\""
 sql -d "$db" -f "$here/db/schema.sql" -f "$here/db/upgrade.sql" >/dev/null
+# The workers and operations the races write records for: a record is only
+# written for a worker and an operation that exist.
+sql -d "$db" -v rounds="$rounds" >/dev/null <<'SQL'
+insert into accounts_dep.person (id, fio)
+select g, 'Рабочий ' || g
+  from generate_series(0, :rounds) r, lateral (values (100000 + r), (200000 + r)) w(g);
+insert into accounts_dep.oper (id, vid, naimen, i_id) values (30, 2, 0, 1001), (31, 3, 0, 1001);
+SQL
 
 started=$(date +%s)
 status=0

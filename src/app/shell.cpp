@@ -44,6 +44,8 @@ bool Shell::start()
         m_main = new MainWindow(*m_register);
         m_references = std::make_unique<ReferenceWindows>(*m_dm, m_main);
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
+        m_hours = new HoursTimesheetWindow(*m_dm, m_main);
+        m_piecework = new PieceworkTimesheetWindow(*m_db, m_main);
         m_maintenance = std::make_unique<MaintenanceWindows>(*m_db, m_references->excel(), m_references->workers(),
                                                              m_references->nomGroups(), m_main);
         RegisterPanel* panel = m_main->registerPanel();
@@ -84,6 +86,16 @@ void Shell::wireMenu()
     open(u"N6"_qs, [this] { m_references->operationTypes()->openMaintenance(); });
     open(u"N8"_qs, [this] { m_references->nomGroups()->openMaintenance(); });
     open(u"N10"_qs, [this] { m_reports->open(QDate::currentDate()); });
+    open(u"N13"_qs, [this] { m_hours->open(m_main->registerPanel()->workDate()); });
+    const auto sheet = [this, &open](const QString& item, PieceworkMode mode) {
+        open(item, [this, mode] {
+            m_piecework->open(mode, QDate::currentDate(), m_main->registerPanel()->workDate());
+        });
+    };
+    sheet(u"N9"_qs, PieceworkMode::Piecework);
+    sheet(u"N17"_qs, PieceworkMode::General);
+    sheet(u"N20"_qs, PieceworkMode::Maintenance);
+    sheet(u"N18"_qs, PieceworkMode::AveragePiecework);
     open(u"N22"_qs, [this] { m_maintenance->groupTimesheet()->open(7777); });
     open(u"N19"_qs, [this] { m_maintenance->groupTimesheet()->open(7778); });
     open(u"N23"_qs, [this] { m_maintenance->wageTimesheet()->open(); });

@@ -11,6 +11,8 @@
 #include "register/position_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
+#include "timesheet/hours_timesheet_window.h"
+#include "timesheet/piecework_timesheet_window.h"
 
 #include <QObject>
 
@@ -58,6 +60,8 @@ public:
     ReferenceWindows& references() { return *m_references; }
     MaintenanceWindows& maintenance() { return *m_maintenance; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
+    HoursTimesheetWindow* hoursTimesheet() const { return m_hours; }
+    PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
     PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
 
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<ReferenceWindows> m_references;
     std::unique_ptr<MaintenanceWindows> m_maintenance; // its windows are the main window's children
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
+    HoursTimesheetWindow* m_hours = nullptr;    // likewise
+    PieceworkTimesheetWindow* m_piecework = nullptr;
     PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;

@@ -169,8 +169,11 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
         if (!command->fileSuffix.isEmpty()) {
             if (!file || file->isEmpty())
                 throw BadUsage{u"Не указан файл: -o ФАЙЛ."_qs};
-            if (!file->endsWith(command->fileSuffix, Qt::CaseInsensitive))
-                throw BadUsage{u"Файл должен оканчиваться на %1."_qs.arg(command->fileSuffix)};
+            // "a|b": the file's suffix chooses what is written.
+            const QStringList suffixes = command->fileSuffix.split(u'|');
+            if (std::none_of(suffixes.begin(), suffixes.end(),
+                             [&](const QString& s) { return file->endsWith(s, Qt::CaseInsensitive); }))
+                throw BadUsage{u"Файл должен оканчиваться на %1."_qs.arg(suffixes.join(u" или "_qs))};
             request.file = *file;
         } else if (file) {
             throw BadUsage{u"Команда «%1 %2» не пишет файл."_qs.arg(request.verb, request.what)};

@@ -46,7 +46,7 @@ struct Command {
     QString verb;
     QString what;
     QString description;  // one line of the usage text
-    QString fileSuffix;   // the output file must end so; empty: no file
+    QString fileSuffix;   // the output file must end so (".pdf|.xlsx": either); empty: no file
     bool needsPeriod = true;
     bool takesKind = false;
     std::function<void(Database& db, const Request& request)> run;

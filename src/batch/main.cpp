@@ -1,4 +1,5 @@
 #include "batch/batch.h"
+#include "batch/timesheet_commands.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     tabel::batch::Batch batch;
     tabel::batch::addReportCommands(batch);
+    tabel::batch::addTimesheetCommands(batch);
     tabel::batch::addGroupSheetCommands(batch);
     return batch.run(app.arguments().mid(1), out, err);
 }

@@ -5,14 +5,6 @@
 
 namespace tabel {
 
-const QStringList& monthNames()
-{
-    static const QStringList names = {u"Январь"_qs, u"Февраль"_qs, u"Март"_qs,    u"Апрель"_qs,
-                                      u"Май"_qs,    u"Июнь"_qs,    u"Июль"_qs,    u"Август"_qs,
-                                      u"Сентябрь"_qs, u"Октябрь"_qs, u"Ноябрь"_qs, u"Декабрь"_qs};
-    return names;
-}
-
 QString yearListSql()
 {
     return u"select distinct ht.year from accounts_dep.h_tabel ht order by year"_qs;
@@ -27,11 +19,6 @@ QList<int> timesheetYears(Database& db)
             years << q.value(0).toInt();
     }
     return years;
-}
-
-QString monthTitle(int year, int month)
-{
-    return monthNames().value(month - 1) + u' ' + QString::number(year);
 }
 
 SheetWriter writerInto(XlsxBook& book)

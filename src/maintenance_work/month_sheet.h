@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "data/database.h"
+#include "timesheet/month_sheet.h"
 
 #include <QDate>
 #include <QStringList>
@@ -13,24 +14,13 @@ namespace tabel {
 class WorkbookExport;
 class XlsxBook;
 
-// What the grouped month sheets share: the month list, the year list, the
-// month's bounds and how a sheet is written.
+// What the grouped month sheets share beyond the month windows' common
+// part (timesheet/month_sheet.h: the month list, the month's bounds and
+// title): the year list and how a sheet is written.
 
-// "Январь" ... "Декабрь".
-const QStringList& monthNames();
 // The years that have hours timesheet rows.
 QString yearListSql();
 QList<int> timesheetYears(Database& db);
-
-// The first day of the month (inclusive) and of the next one (exclusive).
-struct MonthBounds {
-    QDate lower;
-    QDate upper;
-    static MonthBounds of(int year, int month) { return {QDate(year, month, 1), QDate(year, month, 1).addMonths(1)}; }
-};
-
-// "Январь 2026": the title row of a sheet.
-QString monthTitle(int year, int month);
 
 // Writes one cell of the first sheet (column and row from 1). `asText`
 // keeps the text as it is, otherwise a text that reads as a number becomes

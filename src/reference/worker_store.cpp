@@ -7,8 +7,12 @@ namespace {
 const QString kInsertSql = uR"(INSERT INTO accounts_dep.person (fio, s_staffpos_hl)VALUES(:fio, :staffpos))"_qs;
 const QString kUpdateSql = uR"(UPDATE accounts_dep.person SET fio=:fio, s_staffpos_hl=:staffpos where accounts_dep.person.id=:id)"_qs;
 
-// The check for records that name the worker sits in the delete itself:
-// nothing can be written between a separate count and the delete.
+// The worker's row is locked first, in a statement of its own: a record
+// being written for him at another workplace holds the row shared, so the
+// check below starts only after that record is committed and sees it. The
+// check sits in the delete itself: nothing can be written between a
+// separate count and the delete.
+const QString kLockSql = uR"(select id from accounts_dep.person where id = :id for update)"_qs;
 const QString kDeleteSql = uR"(with used as (
     select exists (select 1 from accounts_dep.smena where w_id = :id)
         or exists (select 1 from accounts_dep.person_temp where id_person = :id)
@@ -37,12 +41,18 @@ bool WorkerStore::update(qint64 id, const QString& fio, const QString& staffpos)
 
 WorkerStore::Removal WorkerStore::remove(qint64 id)
 {
+    Transaction tx = m_db.transaction();
+    if (m_db.scalar(kLockSql, {{u"id"_qs, id}}).isNull())
+        return Removal::Missing;
     auto q = m_db.exec(kDeleteSql, {{u"id"_qs, id}});
     if (!q.next())
         return Removal::Missing;
-    if (q.value(1).toLongLong() > 0)
-        return Removal::Removed;
-    return q.value(0).toBool() ? Removal::InUse : Removal::Missing;
+    const Removal removal = q.value(1).toLongLong() > 0 ? Removal::Removed
+                            : q.value(0).toBool()       ? Removal::InUse
+                                                        : Removal::Missing;
+    q.finish();
+    tx.commit();
+    return removal;
 }
 
 QList<LookupEntry> WorkerStore::lookup(const QString& sql)

@@ -52,6 +52,7 @@ public:
         NotANumber,   // a number box holds something else (pasted); see badField
         Duplicate,
         Gone,         // the record was deleted at another workplace
+        ReferenceGone, // its worker or operation was deleted at another workplace
     };
     struct SaveResult {
         Outcome outcome = Outcome::Saved;
@@ -96,7 +97,8 @@ public:
     HelperOutcome addHelper(qint64 workerId, const Decimal& hours, const PositionInput& in);
     void removeCurrentHelper();
     // Saves the listed helpers as share lines; the register is read again.
-    int saveHelpers();
+    // Nothing when the position was deleted at another workplace meanwhile.
+    std::optional<int> saveHelpers();
     void dropHelpers();
 
     static bool isPainting(const QString& text);

@@ -34,6 +34,7 @@ public:
         Done,
         Duplicate, // the same worker, product, operation, date, shift and colour exist
         Gone,      // the record was deleted at another workplace meanwhile
+        ReferenceGone, // the worker or the operation was deleted at another workplace
     };
     struct Result {
         Outcome outcome = Outcome::Done;
@@ -52,6 +53,8 @@ private:
     // The cell a record is in now, its row locked for the command; nothing
     // when the record is gone.
     std::optional<CellRef> lockRecord(qint64 id);
+    // Why a write changed nothing.
+    Outcome refusal(const Position& p);
 
     Database& m_db;
 };

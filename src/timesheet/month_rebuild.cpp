@@ -8,13 +8,15 @@
 namespace tabel {
 namespace {
 
-// "sum(<value>) filter (where extract(day from <date>)=1) as d1, ..." : the
-// day columns of one grouped row.
+// "sum(<value>) filter (where <date>-:date1=0), ..." : the day columns of
+// one grouped row. A date minus the month's first day is a plain integer,
+// far cheaper to compare 31 times a record than the day taken out of the
+// date, and an insert's select runs without parallel workers.
 QString daySums(const QString& value, const QString& date)
 {
     QStringList terms;
     for (int d = 1; d <= 31; ++d)
-        terms << u"sum(%1) filter (where extract(day from %2)=%3)"_qs.arg(value, date).arg(d);
+        terms << u"sum(%1) filter (where %2-:date1=%3)"_qs.arg(value, date).arg(d - 1);
     return terms.join(u", "_qs);
 }
 

@@ -110,6 +110,15 @@ QVariant ResultSetModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void ResultSetModel::setTitleColor(int column, std::optional<QColor> color)
+{
+    if (color)
+        m_titleColors.insert(column, *color);
+    else
+        m_titleColors.remove(column);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
@@ -118,6 +127,8 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
         return m_columns[section].title;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ForegroundRole && m_titleColors.contains(section))
+        return m_titleColors.value(section);
     if (role == Qt::FontRole) {
         QFont f;
         f.setBold(true);

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     ResultSet& resultSet() { return m_rs; }
     const QList<ColumnSpec>& columns() const { return m_columns; }
     void setStyler(CellStyler styler) { m_styler = std::move(styler); }
+    // The colour of a column's title; none gives the header's own.
+    void setTitleColor(int column, std::optional<QColor> color);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -63,6 +66,7 @@ private:
     ResultSet& m_rs;
     QList<ColumnSpec> m_columns;
     CellStyler m_styler;
+    QHash<int, QColor> m_titleColors;
     QList<int> m_decimals;
 };
 

@@ -1,3 +1,4 @@
+#include "reference/worker_store.h"
 #include "register/position_entry.h"
 #include "support/plant.h"
 #include "timesheet/month_rebuild.h"
@@ -103,8 +104,11 @@ private Q_SLOTS:
     void duplicates();
     void cellsFollowEveryWrite();
     void goneRecordIsRefused();
+    void deletedWorkerOrOperationIsRefused();
+    void workerDeleteWaitsForARecordBeingWritten();
     void failedCellLeavesNothingWritten();
     void helpers();
+    void shareLinesOpened();
     void helperListsOfOnePositionDoNotMeet();
     void saveIsAFixedNumberOfStatements();
     void racingSavesMakeOneRecord();
@@ -267,6 +271,58 @@ void TestPositions::goneRecordIsRefused()
     QVERIFY(s.reg.curQuery().isEmpty());
 }
 
+// A worker or an operation deleted at another workplace while the dialog
+// was open: nothing is written, the operator is told.
+void TestPositions::deletedWorkerOrOperationIsRefused()
+{
+    Shop s;
+    s.entry.startAdd();
+    s.entry.chooseWorker(1);
+    s.entry.chooseOperation(s.operation(30));
+    s.side().exec(u"delete from accounts_dep.norm where o_id = 30; delete from accounts_dep.oper where id = 30"_qs);
+    QCOMPARE(s.entry.save(s.input(10, 0, 4)).outcome, PositionEntry::Outcome::ReferenceGone);
+
+    QCOMPARE(s.add(2, 31, 10, 4, u"5"_qs), PositionEntry::Outcome::Saved);
+    QVERIFY(s.open(2));
+    s.side().exec(u"delete from accounts_dep.person where id = 2"_qs);
+    QCOMPARE(s.entry.save(s.input(20, 0, 4, u"5"_qs)).outcome, PositionEntry::Outcome::ReferenceGone);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.smena where kol_vo = 20"_qs), 0);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.smena"_qs), 1);
+}
+
+// A worker deleted at another workplace while his record is being written:
+// the delete waits for the record and then refuses, so no record is left
+// without its worker.
+void TestPositions::workerDeleteWaitsForARecordBeingWritten()
+{
+    Shop s;
+    PositionStore store(s.db);
+    Position p;
+    p.workerId = 3;
+    p.izdelId = 1001;
+    p.operId = 30;
+    p.cena = Decimal::fromInt(2);
+    p.kolVo = 10;
+    p.time = 4;
+    p.date = s.day;
+    p.shift = 2;
+
+    Transaction tx = s.db.transaction();
+    QCOMPARE(store.add(p).outcome, PositionStore::Outcome::Done);
+    WorkerStore::Removal removal = WorkerStore::Removal::Removed;
+    std::thread other([&] {
+        Database db(s.fresh.settings(), u"other"_qs);
+        db.open();
+        removal = WorkerStore(db).remove(3);
+    });
+    // Commit only once the other workplace waits for the worker's row.
+    QTRY_VERIFY(s.count(u"select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'"_qs) > 0);
+    tx.commit();
+    other.join();
+    QCOMPARE(removal, WorkerStore::Removal::InUse);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.person where id = 3"_qs), 1);
+}
+
 // A timesheet cell that cannot be written takes the record's write back
 // with it: no record without its cell, no cell without its record.
 void TestPositions::failedCellLeavesNothingWritten()
@@ -313,7 +369,7 @@ void TestPositions::helpers()
     // A position without hours has no rate to share.
     QCOMPARE(s.entry.addHelper(4, Decimal::fromInt(2), s.input(100, 10, 0)), PositionEntry::HelperOutcome::NoHours);
 
-    QCOMPARE(s.entry.saveHelpers(), 2);
+    QCOMPARE(s.entry.saveHelpers().value_or(-1), 2);
     QCOMPARE(s.count(u"select count(*) from accounts_dep.person_temp"_qs), 0);
     QCOMPARE(s.scalar(u"select concat_ws(' ', i_id, o_id, cena, kol_vo, brak, time, smena, data, ok) from accounts_dep.smena where w_id = 3"_qs)
                  .toString(),
@@ -329,6 +385,28 @@ void TestPositions::helpers()
     s.entry.finish();
     QCOMPARE(s.count(u"select count(*) from accounts_dep.person_temp"_qs), 0);
     QCOMPARE(s.count(u"select count(*) from accounts_dep.smena where o_id = 7779"_qs), 2);
+
+    // The position deleted at another workplace before its helpers are
+    // saved: nobody is paid for a position that is gone, the list empties.
+    QCOMPARE(s.add(4, 30, 40, 6), PositionEntry::Outcome::Saved);
+    QCOMPARE(s.entry.addHelper(2, Decimal::fromInt(3), s.input(40, 0, 6)), PositionEntry::HelperOutcome::Added);
+    s.side().exec(u"delete from accounts_dep.smena where w_id = 4 and o_id = 30"_qs);
+    QVERIFY(!s.entry.saveHelpers());
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.person_temp"_qs), 0);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.smena where o_id = 7779"_qs), 2);
+}
+
+// Helper and painting lines stay out of the position dialog; a brigade
+// line opens in it.
+void TestPositions::shareLinesOpened()
+{
+    Shop s;
+    s.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, color, cena, kol_vo, data, smena, time) values "
+                  "(1, 7779, 7779, 0, 10, 1, :d, 2, 1), (2, 7780, 7780, 7780, 10, 1, :d, 2, 1), (3, 7781, 7781, 7781, 10, 1, :d, 2, 1)"_qs,
+                  {{u"d"_qs, s.day}});
+    QVERIFY(!s.open(1));
+    QVERIFY(!s.open(2));
+    QVERIFY(s.open(3));
 }
 
 // Two workplaces that saved the same record: only the first works on its
@@ -400,6 +478,8 @@ void TestPositions::racingSavesMakeOneRecord()
 {
     Shop s;
     constexpr int kRounds = 30;
+    s.side().exec(u"insert into accounts_dep.person (id, fio) select 100 + g, 'Рабочий ' || g from generate_series(0, :n) g"_qs,
+                  {{u"n"_qs, kRounds}});
     auto workplace = [&](int side) {
         Database db(s.fresh.settings(), u"race%1"_qs.arg(side));
         db.open();

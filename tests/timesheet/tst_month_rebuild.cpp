@@ -119,6 +119,7 @@ class TestMonthRebuild : public QObject {
 private Q_SLOTS:
     void sameRowsAsDayByDay_data();
     void sameRowsAsDayByDay();
+    void failureLeavesTheMonthAsItWas_data();
     void failureLeavesTheMonthAsItWas();
     void fixedStatementsWhateverTheSize();
 };
@@ -172,12 +173,21 @@ void TestMonthRebuild::sameRowsAsDayByDay()
     QCOMPARE(maintenance, monthRows(db, year, month, false));
 }
 
+void TestMonthRebuild::failureLeavesTheMonthAsItWas_data()
+{
+    QTest::addColumn<bool>("shifts");
+    QTest::newRow("shift rows") << true;
+    QTest::newRow("maintenance rows") << false;
+}
+
 void TestMonthRebuild::failureLeavesTheMonthAsItWas()
 {
+    QFETCH(bool, shifts);
     FreshDatabase fresh;
     Database& db = fresh.side();
     seedMonth(db, 2026, 11);
-    const QStringList before = monthRows(db, 2026, 11, true);
+    const QStringList before = monthRows(db, 2026, 11, shifts);
+    QVERIFY(!before.isEmpty());
     // The insert fails after the delete ran.
     db.exec(u"create function pg_temp_fail() returns trigger language plpgsql as $$ begin raise exception 'disk full'; end $$"_qs);
     db.exec(u"create trigger fail_insert before insert on accounts_dep.h_tabel for each row execute function pg_temp_fail()"_qs);
@@ -185,12 +195,13 @@ void TestMonthRebuild::failureLeavesTheMonthAsItWas()
     Database program(fresh.settings(), u"program"_qs);
     program.open();
     MonthRebuild rebuild(program);
-    QVERIFY_THROWS_EXCEPTION(DbError, rebuild.rebuildShifts(2026, 11));
-    QCOMPARE(monthRows(db, 2026, 11, true), before);
+    const auto run = [&] { return shifts ? rebuild.rebuildShifts(2026, 11) : rebuild.rebuildMaintenance(2026, 11); };
+    QVERIFY_THROWS_EXCEPTION(DbError, run());
+    QCOMPARE(monthRows(db, 2026, 11, shifts), before);
     QVERIFY(!program.inTransaction());
     // The connection serves the next command.
     db.exec(u"drop trigger fail_insert on accounts_dep.h_tabel"_qs);
-    QVERIFY(rebuild.rebuildShifts(2026, 11) > 0);
+    QVERIFY(run() > 0);
 }
 
 void TestMonthRebuild::fixedStatementsWhateverTheSize()

@@ -1,0 +1,306 @@
+#include "timesheet/hours_timesheet_window.h"
+
+#include "data/data_module.h"
+#include "reports/hours_printout.h"
+#include "reports/report_preview.h"
+#include "timesheet/hours_timesheet.h"
+#include "timesheet/month_rebuild.h"
+#include "widgets/data_grid.h"
+#include "widgets/guard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tabel {
+
+namespace {
+
+const QString kCaption = u"Табель по времени"_qs;
+const QString kExcel = u"Excel"_qs;
+const QString kExcelProgress = u"Excel (%1 из %2)"_qs;
+const QString kWorkbookTitle = u"Табель по сменам"_qs;
+const QString kPrintoutLabel = u"%1 %2 г."_qs;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QList<ColumnSpec> tabColumns()
+{
+    QList<ColumnSpec> columns;
+    columns << ColumnSpec{u"fio"_qs, u"Фамилия И. О."_qs, 208};
+    for (int d = 1; d <= 31; ++d)
+        columns << ColumnSpec{u"d%1"_qs.arg(d), QString::number(d), 20, Qt::AlignHCenter};
+    columns << ColumnSpec{u"summ"_qs, u"Итого"_qs, 47};
+    return columns;
+}
+
+// "d7" -> 7; 0 for the name and total columns.
+int dayOf(const QString& field)
+{
+    if (field.size() < 2 || field.at(0) != u'd')
+        return 0;
+    bool ok = false;
+    const int d = QStringView(field).mid(1).toInt(&ok);
+    return ok && d >= 1 && d <= 31 ? d : 0;
+}
+
+} // namespace
+
+QColor HoursTimesheetWindow::weekendColor()
+{
+    return QColor(Qt::red);
+}
+
+QColor HoursTimesheetWindow::silver()
+{
+    return QColor(192, 192, 192);
+}
+
+QColor HoursTimesheetWindow::paleGreen()
+{
+    return QColor(192, 220, 192);
+}
+
+HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(u"Form19"_qs);
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(u"PageControl1"_qs);
+    const QColor totalBackground(225, 228, 255);
+    for (int shift = 1; shift <= 3; ++shift) {
+        auto* page = new QWidget(m_tabs);
+        page->setObjectName(u"TabSheet%1"_qs.arg(shift));
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* grid = new DataGrid(page);
+        grid->setObjectName(u"DBGrid%1"_qs.arg(shift));
+        grid->horizontalHeader()->setMinimumSectionSize(16);
+        grid->setTextElideMode(Qt::ElideNone);
+        grid->setStyler([this, totalBackground](const ResultSet& rs, int row, const QString& field, CellStyle& style) {
+            if (field == u"summ") {
+                style.background = totalBackground;
+                return;
+            }
+            const int d = dayOf(field);
+            if (d == 0 || m_days.size() < d)
+                return;
+            const DayColumn& day = m_days[d - 1];
+            const QColor columnFont = !day.inMonth ? palette().color(QPalette::Base)
+                                      : day.weekend ? weekendColor()
+                                                    : palette().color(QPalette::Text);
+            const HoursCellLook look = hoursCellLook(rs.value(row, field), day.weekend, !day.inMonth);
+            switch (look.font) {
+            case HoursCellLook::Font::Column: style.foreground = columnFont; break;
+            case HoursCellLook::Font::Silver: style.foreground = silver(); break;
+            case HoursCellLook::Font::WindowText: style.foreground = palette().color(QPalette::Text); break;
+            case HoursCellLook::Font::WindowBackground: style.foreground = palette().color(QPalette::Base); break;
+            }
+            style.bold = look.bold;
+            if (look.paleGreen)
+                style.background = paleGreen();
+        });
+        grid->setSource(&m_dm.hTabel(shift), tabColumns());
+        m_grids[shift - 1] = grid;
+        pageLayout->addWidget(grid, 1);
+        if (shift == 1) {
+            auto* bar = new QHBoxLayout;
+            m_rebuild = new QPushButton(u"Перестроить"_qs, page);
+            m_rebuild->setObjectName(u"Button1"_qs);
+            m_rebuild->setAutoDefault(false);
+            connect(m_rebuild, &QPushButton::clicked, this, guarded([this] { rebuild(); }));
+            m_progress = new QProgressBar(page);
+            m_progress->setObjectName(u"PB"_qs);
+            m_progress->setMinimum(1);
+            m_progress->setTextVisible(false);
+            m_progress->hide();
+            m_excelButton = new QPushButton(kExcel, page);
+            m_excelButton->setObjectName(u"Button2"_qs);
+            m_excelButton->setAutoDefault(false);
+            m_excelButton->setMinimumWidth(120);
+            connect(m_excelButton, &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
+            bar->addWidget(m_rebuild);
+            bar->addWidget(m_progress, 1);
+            bar->addStretch();
+            bar->addWidget(m_excelButton);
+            pageLayout->addLayout(bar);
+        }
+        m_tabs->addTab(page, u"Смена №%1"_qs.arg(shift));
+    }
+
+    m_month = new QComboBox(this);
+    m_month->setObjectName(u"ComboBox1"_qs);
+    m_month->addItems(monthNames());
+    m_month->setAccessibleName(u"Месяц"_qs);
+    m_year = new QComboBox(this);
+    m_year->setObjectName(u"ComboBox2"_qs);
+    for (int y : hoursTimesheetYears(QDate::currentDate()))
+        m_year->addItem(QString::number(y));
+    m_year->setAccessibleName(u"Год"_qs);
+    connect(m_month, &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
+    connect(m_year, &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
+
+    const auto button = [this](const QString& name, const QString& text, auto command) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, guarded(command));
+        return b;
+    };
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_month);
+    bottom->addWidget(m_year);
+    bottom->addStretch();
+    bottom->addWidget(button(u"Button5"_qs, u"Обновить"_qs, [this] { refresh(); }));
+    bottom->addWidget(button(u"Button6"_qs, u"Печать"_qs, [this] { print(); }));
+    bottom->addWidget(button(u"Button4"_qs, u"Выход"_qs, [this] { reject(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(bottom);
+    resize(1000, 620);
+
+    m_preview = new ReportPreview(this);
+}
+
+void HoursTimesheetWindow::open(const QDate& workDate)
+{
+    choose(workDate.year(), workDate.month());
+    showModal(this, parentWidget());
+    for (int shift = 1; shift <= 3; ++shift)
+        m_dm.hTabel(shift).close();
+}
+
+void HoursTimesheetWindow::activate()
+{
+    m_excelButton->setText(kExcel);
+}
+
+int HoursTimesheetWindow::month() const
+{
+    return m_month->currentIndex() + 1;
+}
+
+int HoursTimesheetWindow::year() const
+{
+    return m_year->currentText().toInt();
+}
+
+void HoursTimesheetWindow::choose(int year, int month)
+{
+    {
+        const QSignalBlocker a(m_month);
+        const QSignalBlocker b(m_year);
+        m_month->setCurrentIndex(std::clamp(month, 1, 12) - 1);
+        // A year the list does not hold (before 2007) leaves the first one.
+        const int at = m_year->findText(QString::number(year));
+        m_year->setCurrentIndex(std::max(at, 0));
+    }
+    load();
+}
+
+void HoursTimesheetWindow::load()
+{
+    const Params p = hoursTabParams(year(), month());
+    m_days = dayColumns(year(), month());
+    for (int shift = 1; shift <= 3; ++shift) {
+        ResultSet& q = m_dm.hTabel(shift);
+        q.close();
+        for (auto it = p.begin(); it != p.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+    }
+    colourDays();
+}
+
+void HoursTimesheetWindow::colourDays()
+{
+    for (DataGrid* grid : m_grids) {
+        ResultSetModel* model = grid->resultModel();
+        for (const DayColumn& day : std::as_const(m_days)) {
+            std::optional<QColor> title;
+            if (!day.inMonth)
+                title = silver();
+            else if (day.weekend)
+                title = weekendColor();
+            model->setTitleColor(day.day, title);
+        }
+        grid->viewport()->update();
+    }
+}
+
+void HoursTimesheetWindow::rebuild()
+{
+    for (int shift = 1; shift <= 3; ++shift)
+        m_dm.hTabel(shift).close();
+    m_progress->setMaximum(MonthRebuild::kSteps);
+    m_progress->setValue(1);
+    m_progress->show();
+    // Whatever happens, the tabs show the month as it now is.
+    const auto reopen = qScopeGuard([this] {
+        m_progress->hide();
+        runGuarded([this] {
+            for (int shift = 1; shift <= 3; ++shift)
+                m_dm.hTabel(shift).open();
+        });
+    });
+    WaitCursor wait;
+    MonthRebuild(m_dm.db()).rebuildShifts(year(), month(), [this](int step, int) {
+        m_progress->setValue(step);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+void HoursTimesheetWindow::refresh()
+{
+    for (int shift = 1; shift <= 3; ++shift)
+        m_dm.hTabel(shift).reopen();
+}
+
+void HoursTimesheetWindow::print()
+{
+    const QString label = kPrintoutLabel.arg(m_month->currentText(), m_year->currentText());
+    report::PageModel pages;
+    {
+        WaitCursor wait;
+        pages = report::hoursPrintoutPages(report::loadHoursPrintout(m_dm.db(), month(), year()), label);
+    }
+    m_preview->showReport(std::move(pages), label, ReportPreview::Zoom::WholePage);
+}
+
+void HoursTimesheetWindow::exportToExcel()
+{
+    std::optional<WaitCursor> wait(std::in_place);
+    const report::ReportData data = report::loadHoursPrintout(m_dm.db(), month(), year());
+    wait.reset();
+    if (m_excel.openExcelWorkbook(QString(), kWorkbookTitle) < 0)
+        return;
+    wait.emplace();
+    m_excel.showExcel(false);
+    writeHoursSheet(
+        data, m_month->currentText() + u' ' + m_year->currentText(),
+        [this](int column, int row, const QString& text, bool asText, bool autoFit, bool bold) {
+            m_excel.writeExcelCell(1, column, row, text, asText, autoFit, bold);
+        },
+        [this](int done, int total) {
+            m_excelButton->setText(kExcelProgress.arg(done).arg(total));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    m_excel.showExcel(true);
+}
+
+} // namespace tabel

@@ -1,0 +1,80 @@
+#include "timesheet/month_sheet.h"
+
+#include "core/decimal.h"
+#include "reports/xlsx_book.h"
+
+namespace tabel {
+
+const QStringList& monthNames()
+{
+    static const QStringList names = {u"Январь"_qs, u"Февраль"_qs, u"Март"_qs,     u"Апрель"_qs,
+                                      u"Май"_qs,    u"Июнь"_qs,    u"Июль"_qs,     u"Август"_qs,
+                                      u"Сентябрь"_qs, u"Октябрь"_qs, u"Ноябрь"_qs, u"Декабрь"_qs};
+    return names;
+}
+
+QString monthTitle(int year, int month)
+{
+    return monthNames().value(month - 1) + u' ' + QString::number(year);
+}
+
+QList<DayColumn> dayColumns(int year, int month)
+{
+    const QDate first(year, month, 1);
+    const int days = first.isValid() ? first.daysInMonth() : 0;
+    QList<DayColumn> columns;
+    for (int d = 1; d <= 31; ++d) {
+        DayColumn c;
+        c.day = d;
+        c.inMonth = d <= days;
+        c.weekend = c.inMonth && QDate(year, month, d).dayOfWeek() >= Qt::Saturday;
+        columns << c;
+    }
+    return columns;
+}
+
+HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnReadOnly)
+{
+    const int hours = value.isNull() ? 0 : value.toInt();
+    HoursCellLook look;
+    if (hours == 0) {
+        if (!columnRed)
+            look.font = HoursCellLook::Font::Silver;
+        if (columnReadOnly)
+            look.font = HoursCellLook::Font::WindowBackground;
+    } else if (hours == 8) {
+        look.bold = true;
+        if (!columnRed)
+            look.font = HoursCellLook::Font::WindowText;
+    } else if (hours > 8) {
+        look.bold = true;
+        look.paleGreen = true;
+    }
+    return look;
+}
+
+SheetCellWriter bookWriter(XlsxBook& book)
+{
+    return [&book](int column, int row, const QString& text, bool asText, bool autoFit, bool bold) {
+        if (text.isEmpty())
+            return;
+        book.setCell(column, row, text, asText, bold);
+        if (autoFit)
+            book.autoFitColumn(column);
+    };
+}
+
+QString fieldText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Decimal::fromDouble(value.toDouble()).toString();
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace tabel
