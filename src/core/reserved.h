@@ -11,6 +11,11 @@ namespace tabel {
 inline constexpr qint64 kFirstReservedId = 7777;
 inline constexpr qint64 kLastReservedId = 7781;
 
+// The operations (and products and types) that mark share lines.
+inline constexpr qint64 kHelperShareId = 7779;
+inline constexpr qint64 kPaintingShareId = 7780;
+inline constexpr qint64 kBrigadeShareId = 7781;
+
 inline bool isReservedId(qint64 id)
 {
     return id >= kFirstReservedId && id <= kLastReservedId;

@@ -201,19 +201,19 @@ QString serverErrorText(const QString& serverText, const QString& sqlState, bool
 void Database::fail(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    // Was it the statement or the connection? Outside a transaction a
-    // trivial statement tells. Inside one a ping would only meet the aborted
-    // transaction; there an error without a server state never came from
-    // the server: the connection is gone (the rollback then closes it).
+    // Was it the statement or the connection? A trivial statement tells
+    // (inside a transaction the rollback then closes a lost connection).
     bool lost = false;
-    if (m_depth == 0) {
-        QSqlQuery ping(handle());
-        if (!ping.exec(u"select 1"_qs)) {
+    QSqlQuery ping(handle());
+    if (!ping.exec(u"select 1"_qs)) {
+        if (m_depth == 0) {
             lost = true;
             close();
+        } else {
+            // An aborted transaction refuses the ping with a state of its
+            // own; a connection that is gone gives none.
+            lost = ping.lastError().nativeErrorCode().isEmpty();
         }
-    } else {
-        lost = error.nativeErrorCode().isEmpty();
     }
     throw DbError(serverErrorText(text, error.nativeErrorCode(), lost));
 }

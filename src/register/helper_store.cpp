@@ -26,6 +26,8 @@ select pt.id_person, cast(:i_id as integer), 7779, round(pt.f_time * pt.f_count,
 
 const QString kDropSql = u"DELETE FROM accounts_dep.person_temp WHERE id_smena = :s_id"_qs;
 
+const QString kLockPositionSql = u"select id from accounts_dep.smena where id = :s_id for key share"_qs;
+
 } // namespace
 
 const QString& HelperStore::listSql()
@@ -51,9 +53,17 @@ void HelperStore::dropEntries(qint64 positionId)
     m_db.exec(kDropSql, {{u"s_id"_qs, positionId}});
 }
 
-int HelperStore::saveEntries(qint64 positionId, const Position& position)
+std::optional<int> HelperStore::saveEntries(qint64 positionId, const Position& position)
 {
     Transaction tx = m_db.transaction();
+    // The position stays while its helpers' lines are written: a delete at
+    // another workplace waits for them, or went first and nothing is paid
+    // for a position that no longer exists.
+    if (m_db.scalar(kLockPositionSql, {{u"s_id"_qs, positionId}}).isNull()) {
+        dropEntries(positionId);
+        tx.commit();
+        return std::nullopt;
+    }
     QList<CellRef> cells;
     {
         Rows q = m_db.exec(kHelpersSql, {{u"s_id"_qs, positionId}});

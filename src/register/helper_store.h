@@ -4,6 +4,8 @@
 #include "data/database.h"
 #include "register/position_store.h"
 
+#include <optional>
+
 namespace tabel {
 
 // The helper workers listed for a saved position (scratch entries in
@@ -25,8 +27,10 @@ public:
     // Turns every entry of the position into a share line of that helper,
     // on the position's product, date, shift and colour, paid hours × rate,
     // and empties the list; the helpers' hours timesheet cells follow. One
-    // transaction. Returns the number of share lines written.
-    int saveEntries(qint64 positionId, const Position& position);
+    // transaction. Returns the number of share lines written; nothing when
+    // the position was deleted at another workplace meanwhile (its entries
+    // are dropped then, no share line is written).
+    std::optional<int> saveEntries(qint64 positionId, const Position& position);
 
     // Whether this connection may work on the position's list: false while
     // another workplace has the same position's helpers open.

@@ -28,6 +28,8 @@ const QString kGroupCaption = u"Закрыто мастером"_qs;
 const QString kIncomplete = u"Все поля должны быть заполнены!"_qs;
 const QString kDuplicate = u"Позиция с такими параметрами уже заведена!"_qs;
 const QString kGone = u"Позиция удалена на другом рабочем месте. Изменения не сохранены."_qs;
+const QString kHelpersPositionGone =
+    u"Позиция удалена на другом рабочем месте. Подсобные рабочие не сохранены."_qs;
 const QString kReferenceGone =
     u"Работник или операция удалены на другом рабочем месте. Позиция не сохранена: выберите их заново."_qs;
 const QString kNotANumber = u"В поле «%1» должно быть целое число."_qs;
@@ -469,7 +471,8 @@ void PositionDialog::removeHelper()
 
 void PositionDialog::saveHelpers(bool keepOpen)
 {
-    m_entry.saveHelpers();
+    if (!m_entry.saveHelpers())
+        msg::error(kHelpersPositionGone, msg::kErrorCaption);
     setPositionEnabled(true);
     m_pickWorker->setEnabled(false);
     m_pickOperation->setEnabled(false);

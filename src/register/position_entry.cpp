@@ -55,7 +55,8 @@ std::optional<PositionTexts> PositionEntry::startChange(bool copy)
     if (q.isEmpty())
         return std::nullopt;
     const qint64 operId = q.value(u"o_id"_qs).toLongLong();
-    if (isReservedId(operId))
+    // Helper and painting lines are not opened; a brigade line is.
+    if (operId == kHelperShareId || operId == kPaintingShareId)
         return std::nullopt;
     m_mode = copy ? Mode::Copy : Mode::Change;
     m_savedId = 0;
@@ -227,9 +228,9 @@ void PositionEntry::removeCurrentHelper()
     m_helpers.reopen();
 }
 
-int PositionEntry::saveHelpers()
+std::optional<int> PositionEntry::saveHelpers()
 {
-    int written = 0;
+    std::optional<int> written = 0;
     if (m_savedId != 0 && !m_helpers.isEmpty())
         written = m_helperStore.saveEntries(m_savedId, m_saved);
     m_helpers.close();

@@ -97,7 +97,8 @@ public:
     HelperOutcome addHelper(qint64 workerId, const Decimal& hours, const PositionInput& in);
     void removeCurrentHelper();
     // Saves the listed helpers as share lines; the register is read again.
-    int saveHelpers();
+    // Nothing when the position was deleted at another workplace meanwhile.
+    std::optional<int> saveHelpers();
     void dropHelpers();
 
     static bool isPainting(const QString& text);

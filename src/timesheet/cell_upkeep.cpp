@@ -51,13 +51,26 @@ update accounts_dep.h_tabel set d%1 = (
  where w_id = :worker and i_type = :kind and i_night = :night and id_nom = :grp
    and month = :month and year = :year)"_qs;
 
+// The 31 texts of a pattern, made once; a function-local static is made
+// safely even when two threads reach it first together.
+Texts dayTexts(const QString& pattern)
+{
+    Texts texts;
+    for (int day = 1; day <= 31; ++day)
+        texts[day] = pattern.arg(day);
+    return texts;
+}
+
 const QString& forDay(const QString& pattern, int day)
 {
-    // One table of texts per pattern, filled on first use.
-    static QHash<const QString*, Texts> tables;
-    Texts& texts = tables[&pattern];
-    if (texts[day].isEmpty())
-        texts[day] = pattern.arg(day);
+    static const Texts shiftSave = dayTexts(kShiftSave);
+    static const Texts shiftDelete = dayTexts(kShiftDelete);
+    static const Texts maintenanceSave = dayTexts(kMaintenanceSave);
+    static const Texts maintenanceDelete = dayTexts(kMaintenanceDelete);
+    const Texts& texts = &pattern == &kShiftSave     ? shiftSave
+                         : &pattern == &kShiftDelete ? shiftDelete
+                         : &pattern == &kMaintenanceSave ? maintenanceSave
+                                                         : maintenanceDelete;
     return texts[day];
 }
 

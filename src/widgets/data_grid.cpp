@@ -99,12 +99,12 @@ void DataGrid::fitColumns()
     const int titlePadding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this) + 12;
     const int cellPadding = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
     for (int column = 0; column < m_columns.size(); ++column) {
-        const ColumnSpec& spec = m_columns[column];
-        if (spec.hidden)
+        const ColumnSpec& look = m_columns[column];
+        if (look.hidden)
             continue;
-        int width = std::max(spec.width > 0 ? spec.width : columnWidth(column),
-                             titleMetrics.horizontalAdvance(spec.title) + titlePadding);
-        if (spec.fitContents) {
+        int width = std::max(look.width > 0 ? look.width : columnWidth(column),
+                             titleMetrics.horizontalAdvance(look.title) + titlePadding);
+        if (look.fitContents) {
             const int rows = std::min(m_model->rowCount(), kRowsToFit);
             int widest = 0;
             for (int row = 0; row < rows; ++row)

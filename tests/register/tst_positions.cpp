@@ -108,6 +108,7 @@ private Q_SLOTS:
     void workerDeleteWaitsForARecordBeingWritten();
     void failedCellLeavesNothingWritten();
     void helpers();
+    void shareLinesOpened();
     void helperListsOfOnePositionDoNotMeet();
     void saveIsAFixedNumberOfStatements();
     void racingSavesMakeOneRecord();
@@ -368,7 +369,7 @@ void TestPositions::helpers()
     // A position without hours has no rate to share.
     QCOMPARE(s.entry.addHelper(4, Decimal::fromInt(2), s.input(100, 10, 0)), PositionEntry::HelperOutcome::NoHours);
 
-    QCOMPARE(s.entry.saveHelpers(), 2);
+    QCOMPARE(s.entry.saveHelpers().value_or(-1), 2);
     QCOMPARE(s.count(u"select count(*) from accounts_dep.person_temp"_qs), 0);
     QCOMPARE(s.scalar(u"select concat_ws(' ', i_id, o_id, cena, kol_vo, brak, time, smena, data, ok) from accounts_dep.smena where w_id = 3"_qs)
                  .toString(),
@@ -384,6 +385,28 @@ void TestPositions::helpers()
     s.entry.finish();
     QCOMPARE(s.count(u"select count(*) from accounts_dep.person_temp"_qs), 0);
     QCOMPARE(s.count(u"select count(*) from accounts_dep.smena where o_id = 7779"_qs), 2);
+
+    // The position deleted at another workplace before its helpers are
+    // saved: nobody is paid for a position that is gone, the list empties.
+    QCOMPARE(s.add(4, 30, 40, 6), PositionEntry::Outcome::Saved);
+    QCOMPARE(s.entry.addHelper(2, Decimal::fromInt(3), s.input(40, 0, 6)), PositionEntry::HelperOutcome::Added);
+    s.side().exec(u"delete from accounts_dep.smena where w_id = 4 and o_id = 30"_qs);
+    QVERIFY(!s.entry.saveHelpers());
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.person_temp"_qs), 0);
+    QCOMPARE(s.count(u"select count(*) from accounts_dep.smena where o_id = 7779"_qs), 2);
+}
+
+// Helper and painting lines stay out of the position dialog; a brigade
+// line opens in it.
+void TestPositions::shareLinesOpened()
+{
+    Shop s;
+    s.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, color, cena, kol_vo, data, smena, time) values "
+                  "(1, 7779, 7779, 0, 10, 1, :d, 2, 1), (2, 7780, 7780, 7780, 10, 1, :d, 2, 1), (3, 7781, 7781, 7781, 10, 1, :d, 2, 1)"_qs,
+                  {{u"d"_qs, s.day}});
+    QVERIFY(!s.open(1));
+    QVERIFY(!s.open(2));
+    QVERIFY(s.open(3));
 }
 
 // Two workplaces that saved the same record: only the first works on its
