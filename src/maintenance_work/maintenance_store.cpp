@@ -13,11 +13,28 @@ const QString kRegisterSql = uR"(select distinct vo.vid, p.fio, i.s_caption, (f.
 const QString kKindListSql = uR"(select vo.id, vo.vid, n.price, (n.price*:cnt) as summ from accounts_dep.vid_oper vo,accounts_dep.norm n, accounts_dep.oper o 
  where n.o_id =o.id and o.vid=vo.id and (vo.id = 7777 or vo.id = 7778))"_qs;
 
-const QString kInsert = uR"(insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, i_holiday, i_night)
-values (:grp, :kind, :worker, :date, :month, :year, :shift, :cnt, :price, :holiday, :night) returning id)"_qs;
+// The worker's and the group's rows, share-locked for the rest of the
+// transaction: a delete of either at another workplace waits for this write
+// and then sees the record, or has gone first and this write finds no row
+// and writes nothing.
+const QString kRefs = uR"(
+with refs as (select 1 from accounts_dep.person w, cmn_classifier.item g
+               where w.id = :worker and g.id = :grp and g.id_level = 2 for key share of w, g))"_qs;
 
-const QString kUpdate = uR"(update accounts_dep.fatigue set id_nom = :grp, id_o = :kind, id_p = :worker, cnt = :cnt,
- price = :price, i_holiday = :holiday, i_night = :night where id = :id)"_qs;
+const QString kInsert = kRefs + uR"(
+insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, i_smena, cnt, price, i_holiday, i_night)
+select cast(:grp as numeric), cast(:kind as numeric), cast(:worker as numeric), cast(:date as date),
+       cast(:month as integer), cast(:year as integer), cast(:shift as integer), cast(:cnt as integer),
+       cast(:price as numeric), cast(:holiday as integer), cast(:night as integer)
+  from refs
+returning id)"_qs;
+
+// The record itself is locked before: no row back means the worker or the
+// group is gone.
+const QString kUpdate = kRefs + uR"(
+update accounts_dep.fatigue set id_nom = :grp, id_o = :kind, id_p = :worker, cnt = :cnt,
+ price = :price, i_holiday = :holiday, i_night = :night where id = :id and exists (select 1 from refs)
+returning id)"_qs;
 
 const QString kLockRecord = uR"(select id_p, id_o, i_night, id_nom, d_date from accounts_dep.fatigue where id = :id for update)"_qs;
 
@@ -101,7 +118,8 @@ qint64 MaintenanceStore::add(const MaintenanceEntry& entry)
     p.insert(u"year"_qs, entry.date.year());
     p.insert(u"shift"_qs, entry.shift);
     Rows q = m_db.exec(kInsert, p);
-    q.next();
+    if (!q.next())
+        throw DbError(kReferenceGoneText);
     const qint64 id = q.value(0).toLongLong();
     q.finish();
     CellUpkeep(m_db).afterSave(entry.cell());
@@ -136,7 +154,10 @@ void MaintenanceStore::change(qint64 id, const MaintenanceEntry& entry)
     locks.take(m_db);
     Params p = entryParams(e);
     p.insert(u"id"_qs, id);
-    m_db.exec(kUpdate, p);
+    Rows q = m_db.exec(kUpdate, p);
+    if (!q.next())
+        throw DbError(kReferenceGoneText);
+    q.finish();
     CellUpkeep upkeep(m_db);
     upkeep.afterSave(now);
     if (*old != now)

@@ -54,11 +54,14 @@ public:
     // Each kind once, in the order of the kind list, with its first norm.
     QList<MaintenanceKind> kinds();
 
-    // Inserts the record and keeps its cell; returns its id.
+    // Inserts the record and keeps its cell; returns its id. A worker or
+    // group deleted meanwhile is refused (DbError, kReferenceGoneText) and
+    // nothing is written.
     qint64 add(const MaintenanceEntry& entry);
     // Rewrites the record (its date stays) and keeps the cell it lands in
     // and, when it moved to another worker, kind, group or night flag, the
-    // cell it left. A record deleted meanwhile is refused (DbError).
+    // cell it left. A record, worker or group deleted meanwhile is refused
+    // (DbError).
     void change(qint64 id, const MaintenanceEntry& entry);
     // Deletes the record and writes its cell again; a record already gone
     // is refused (DbError).
@@ -82,5 +85,9 @@ private:
 // The message of a save or delete of a record another workplace deleted.
 inline const QString kRecordGoneText =
     QStringLiteral("Запись уже удалена на другом рабочем месте. Изменения не сохранены; список будет обновлён.");
+
+// The message of a save whose worker or group another workplace deleted.
+inline const QString kReferenceGoneText = QStringLiteral(
+    "Работник или номенклатурная группа удалены на другом рабочем месте. Запись не сохранена: выберите их заново.");
 
 } // namespace tabel

@@ -3,6 +3,7 @@
 
 #include "reports/sheet_writers.h"
 #include "reports/workbook_export.h"
+#include "timesheet/timesheet_locks.h"
 
 
 namespace tabel {
@@ -60,16 +61,33 @@ QString productKindText(int naimen)
     return naimen == 0 ? u"Готовая продукция"_qs : u"Заготовки"_qs;
 }
 
+namespace {
+
+// The identity's lock, held to the end of the transaction, keeps a second
+// workplace from passing the same duplicate check before this write is
+// committed.
+void lockIdentity(Database& db, const OperationFields& f)
+{
+    CommandLocks().operation(operationKey(f.vidId, f.naimen, f.izdelId)).take(db);
+}
+
+} // namespace
+
 PriceStore::Result PriceStore::add(const OperationFields& f)
 {
     const Params p = fieldParams(f);
+    Database& db = m_dm.db();
+    Transaction tx(db);
+    lockIdentity(db, f);
     if (m_dm.count(kDuplicateOnAddSql, p) > 0) {
-        const QVariant unpriced = m_dm.db().scalar(kUnpricedSql, p);
+        const QVariant unpriced = db.scalar(kUnpricedSql, p);
         if (!unpriced.isNull())
             return {Outcome::Unpriced, unpriced.toLongLong()};
         return {Outcome::Duplicate};
     }
-    return {Outcome::Saved, m_dm.db().scalar(kInsertSql, p).toLongLong()};
+    const qint64 id = db.scalar(kInsertSql, p).toLongLong();
+    tx.commit();
+    return {Outcome::Saved, id};
 }
 
 PriceStore::Result PriceStore::change(qint64 id, const OperationFields& f)
@@ -78,10 +96,15 @@ PriceStore::Result PriceStore::change(qint64 id, const OperationFields& f)
         return {Outcome::Reserved, id};
     Params p = fieldParams(f);
     p.insert(u"id"_qs, id);
+    Database& db = m_dm.db();
+    Transaction tx(db);
+    lockIdentity(db, f);
     if (m_dm.count(kDuplicateOnChangeSql, p) > 0)
         return {Outcome::Duplicate, id};
-    const Rows q = m_dm.db().exec(kUpdateSql, p);
-    return {q.numRowsAffected() > 0 ? Outcome::Saved : Outcome::Gone, id};
+    const Rows q = db.exec(kUpdateSql, p);
+    const bool saved = q.numRowsAffected() > 0;
+    tx.commit();
+    return {saved ? Outcome::Saved : Outcome::Gone, id};
 }
 
 PriceStore::Removal PriceStore::remove(qint64 id)
@@ -182,11 +205,19 @@ std::optional<QVariant> NormStore::parseValue(Field field, const QString& text)
 
 bool NormStore::remove(qint64 operId, qint64 normId)
 {
-    // One statement, so the count and the delete cannot fall apart.
+    // The operation's row is locked first, in a statement of its own: two
+    // workplaces deleting two different norms of one operation take turns,
+    // and the second one counts after the first one's delete is committed,
+    // so the operation keeps its last norm. The count sits in the delete.
+    Transaction tx(m_db);
+    if (m_db.exec(u"select id from accounts_dep.oper where id=:o_id for update"_qs, {{u"o_id"_qs, operId}}).size() <= 0)
+        return false;
     auto q = m_db.exec(
         uR"(delete from accounts_dep.norm where id=:id and o_id=:o_id and (select count(*) from accounts_dep.norm where o_id=:o_id2) > 1)"_qs,
         {{u"id"_qs, normId}, {u"o_id"_qs, operId}, {u"o_id2"_qs, operId}});
     const bool removed = q.numRowsAffected() > 0;
+    q.finish();
+    tx.commit();
     return removed;
 }
 

@@ -56,6 +56,9 @@ public:
 
     explicit PriceStore(DataModule& dm) : m_dm(dm) {}
 
+    // The duplicate check and the write are one transaction under the
+    // identity's lock (type, kind, product): two workplaces saving the same
+    // operation at once make one, the other is told it is a duplicate.
     Result add(const OperationFields& f);
     Result change(qint64 id, const OperationFields& f);
     enum class Removal {
@@ -112,7 +115,9 @@ public:
     // below kPriceLimit with at most kPricePlaces decimals. Nothing when the
     // text is not such a value.
     static std::optional<QVariant> parseValue(Field field, const QString& text);
-    // false when it is the operation's last norm (it stays) or gone.
+    // false when it is the operation's last norm (it stays) or gone. The
+    // operation's row is locked first, so two workplaces deleting its last
+    // two norms never leave it without one.
     bool remove(qint64 operId, qint64 normId);
 
 private:

@@ -15,6 +15,10 @@ const QString kOperationsQuestion = u"По изделию есть расцен�
 const QString kShiftsQuestion =
     u"По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить изделие? "_qs;
 const QString kProductQuestion = u"Удалить изделие? "_qs;
+const QString kProductInUse =
+    u"Изделие есть в записях смен — удалить его нельзя, иначе пропадёт заработок по этим записям."_qs;
+const QString kOperationsInUse =
+    u"Расценки изделия, которые есть в записях смен, не удалены — иначе пропадёт заработок по этим записям."_qs;
 
 const ListDescription& description()
 {
@@ -126,8 +130,15 @@ void ProductList::remove()
     } else {
         removal.product = msg::question(kProductQuestion, kDeleteCaption);
     }
-    m_store.remove(*id, removal);
+    const ProductStore::Removed done = m_store.remove(*id, removal);
     rows().reopen();
+    QStringList why;
+    if (done.productKept)
+        why << kProductInUse;
+    if (done.operationsKept > 0)
+        why << kOperationsInUse;
+    if (!why.isEmpty())
+        msg::error(why.join(u'\n'), kDeleteCaption);
 }
 
 } // namespace tabel

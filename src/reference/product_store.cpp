@@ -18,9 +18,32 @@ const QString kUpdateSql =
 const QString kShiftCheckSql = uR"(select count(*) as cnt from accounts_dep.smena s where s.i_id =:id_ii and s."data">=:dt)"_qs;
 const QString kOperationCheckSql = uR"(select count(*) as cnt from accounts_dep.oper o where o.i_id =:id_ii)"_qs;
 
-const QString kDeleteOperationsSql = uR"(delete from accounts_dep.oper o where o.i_id =:id_ii)"_qs;
+// The product's row is locked first, in a statement of its own, then its
+// operations' rows: a shift record being written for one of them holds that
+// row shared, so the checks below start only after it is committed and see
+// it; one written later finds the operation gone.
+const QString kLockProductSql = uR"(select id from cmn_gds_and_srv.gds_and_srv where id=:id_ii for update)"_qs;
+const QString kLockOperationsSql = uR"(select id from accounts_dep.oper where i_id=:id_ii order by id for update)"_qs;
+
 const QString kDeleteShiftsSql = uR"(delete from accounts_dep.smena s where s.i_id =:id_ii)"_qs;
-const QString kDeleteProductSql = uR"(delete from cmn_gds_and_srv.gds_and_srv  where id=:id_ii)"_qs;
+
+// Only operations no shift record uses go, and their norms with them: a
+// record whose operation is gone drops out of the register with its pay.
+// Returns the operations deleted and those the product had.
+const QString kDeleteOperationsSql = uR"(with gone as (
+    delete from accounts_dep.oper o
+     where o.i_id = :id_ii and not exists (select 1 from accounts_dep.smena s where s.o_id = o.id)
+    returning o.id
+), norms as (
+    delete from accounts_dep.norm n using gone where n.o_id = gone.id
+)
+select (select count(*) from gone), (select count(*) from accounts_dep.oper where i_id = :id_ii))"_qs;
+
+// The product stays while a shift record names it or one of its operations.
+const QString kDeleteProductSql = uR"(delete from cmn_gds_and_srv.gds_and_srv g
+ where g.id = :id_ii
+   and not exists (select 1 from accounts_dep.smena s where s.i_id = :id_ii)
+   and not exists (select 1 from accounts_dep.smena s, accounts_dep.oper o where o.i_id = :id_ii and s.o_id = o.id))"_qs;
 
 } // namespace
 
@@ -112,20 +135,33 @@ int ProductStore::shiftCount(qint64 id, const QDate& since)
     return m_dm.count(kShiftCheckSql, {{u"id_ii"_qs, id}, {u"dt"_qs, since}});
 }
 
-void ProductStore::remove(qint64 id, const Removal& what)
+ProductStore::Removed ProductStore::remove(qint64 id, const Removal& what)
 {
+    Removed done;
     if (!what.any())
-        return;
+        return done;
     Database& db = m_dm.db();
     const Params p{{u"id_ii"_qs, id}};
     Transaction tx(db);
-    if (what.operations)
-        db.exec(kDeleteOperationsSql, p);
+    if (db.exec(kLockProductSql, p).size() <= 0) {
+        done.missing = true;
+        return done;
+    }
+    db.exec(kLockOperationsSql, p).finish();
+    // The shift records first: once they are gone, so is what kept the
+    // operations and the product.
     if (what.shifts)
         db.exec(kDeleteShiftsSql, p);
+    if (what.operations) {
+        Rows q = db.exec(kDeleteOperationsSql, p);
+        q.next();
+        done.operationsKept = q.value(1).toInt() - q.value(0).toInt();
+        q.finish();
+    }
     if (what.product)
-        db.exec(kDeleteProductSql, p);
+        done.productKept = db.exec(kDeleteProductSql, p).numRowsAffected() <= 0;
     tx.commit();
+    return done;
 }
 
 } // namespace tabel

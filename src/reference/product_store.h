@@ -50,15 +50,25 @@ public:
     int operationCount(qint64 id);
     int shiftCount(qint64 id, const QDate& since);
 
-    // What the operator agreed to delete; all of it goes in one transaction,
-    // operations first, then shift records, then the product.
+    // What the operator agreed to delete.
     struct Removal {
         bool operations = false;
         bool shifts = false;
         bool product = false;
         bool any() const { return operations || shifts || product; }
     };
-    void remove(qint64 id, const Removal& what);
+    // What stayed of it: shift records that stay keep their operations and
+    // the product, or their pay would vanish from the register.
+    struct Removed {
+        bool missing = false;     // the product was deleted elsewhere meanwhile
+        int operationsKept = 0;   // asked for, but shift records use them
+        bool productKept = false; // asked for, but shift records use it
+    };
+    // One transaction under the product's and its operations' row locks,
+    // every check made there: shift records first, then the operations no
+    // shift record uses (with their norms), then the product if no shift
+    // record names it or its operations.
+    Removed remove(qint64 id, const Removal& what);
 
 private:
     DataModule& m_dm;

@@ -56,6 +56,17 @@ int positionKey(const QDate& date, int shift, qint64 worker, qint64 product, qin
     return KeyHash().add(date.toJulianDay()).add(shift).add(worker).add(product).add(operation).add(colour).key();
 }
 
+int operationKey(qint64 type, int productKind, qint64 product)
+{
+    return KeyHash().add(type).add(productKind).add(product).key();
+}
+
+CommandLocks& CommandLocks::operation(int key)
+{
+    m_locks << Lock{kOperationLock, key, false};
+    return *this;
+}
+
 CommandLocks& CommandLocks::position(int key)
 {
     m_locks << Lock{kPositionLock, key, false};

@@ -32,9 +32,14 @@ namespace tabel {
 //                  another's shares.
 //   kHelperLock    shift record id — the helper list of a saved position, a
 //                  session lock like the painter's.
+//   kOperationLock operationKey(type, product kind, product) — an
+//                  operation's identity in the price list. Taken exclusive
+//                  before the duplicate check, so two workplaces cannot both
+//                  create (or change an operation into) the same one.
 //
 // Transaction locks of one command are all taken in one statement, in the
-// order position, months, cells, each kind by ascending key; every command
+// order position, months, cells (an operation's lock is taken alone), each
+// kind by ascending key; every command
 // that also locks a shift record's row does that first. One order
 // everywhere keeps commands from waiting on each other in a circle.
 //
@@ -46,12 +51,14 @@ enum LockKind : int {
     kCellLock = 780103,
     kPainterLock = 780104,
     kHelperLock = 780105,
+    kOperationLock = 780106,
 };
 
 int monthKey(int year, int month);
 int cellKey(qint64 worker, int shift, int year, int month);
 int maintenanceCellKey(qint64 worker, int kind, int night, qint64 group, int year, int month);
 int positionKey(const QDate& date, int shift, qint64 worker, qint64 product, qint64 operation, int colour);
+int operationKey(qint64 type, int productKind, qint64 product);
 
 // One hours timesheet cell: a worker's hours of one date in one shift.
 struct CellRef {
@@ -78,6 +85,7 @@ struct MaintenanceCellRef {
 class CommandLocks {
 public:
     CommandLocks& position(int key);
+    CommandLocks& operation(int key);
     // The month shared, the row exclusive.
     CommandLocks& cell(const CellRef& cell);
     CommandLocks& cell(const MaintenanceCellRef& cell);

@@ -3,6 +3,7 @@
 #include "maintenance_work/group_timesheet.h"
 #include "maintenance_work/maintenance_store.h"
 #include "maintenance_work/wage_timesheet.h"
+#include "reference/nom_group_store.h"
 #include "reports/xlsx_book.h"
 #include "support/plant.h"
 #include "support/spreadsheet.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void priceTable();
     void cellsFollowSaveChangeDelete();
     void changeAndDeleteOfAGoneRecordAreRefused();
+    void deletedWorkerOrGroupIsRefused();
     void twoWorkplacesMakeOneRow();
     void recalculationMatchesTheOfficeStatement();
     void wageSheetCountsBothSourcesAndKeepsNamesakesApart();
@@ -170,6 +172,50 @@ void TestMaintenanceStore::changeAndDeleteOfAGoneRecordAreRefused()
     QVERIFY_THROWS_EXCEPTION(DbError, store.remove(id));
     QCOMPARE(plant.count(u"select count(*) from accounts_dep.fatigue"_qs), 0);
     QCOMPARE(rowsOf(plant.side(), 1, 2026, 3), QStringList{u"7777 0 101: d10=3"_qs});
+}
+
+// A save whose worker or group went at another workplace writes nothing;
+// a group delete meets a record being written for the group and waits for
+// it, so no record is left without its group.
+void TestMaintenanceStore::deletedWorkerOrGroupIsRefused()
+{
+    Plant plant(kSeed);
+    plant.side().exec(u"insert into cmn_classifier.item (id, s_caption) values (103, 'Пустая')"_qs);
+    MaintenanceStore store(plant.db);
+    const QDate day(2026, 3, 10);
+    const auto refused = [](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const DbError& e) {
+            return e.message() == kReferenceGoneText;
+        }
+        return false;
+    };
+    const QString records = u"select string_agg(concat_ws(' ', id_p, id_nom, cnt), ', ' order by id) from accounts_dep.fatigue"_qs;
+
+    plant.side().exec(u"delete from accounts_dep.person where id = 2"_qs);
+    QVERIFY(refused([&] { store.add(entry(2, 101, 7777, day, 3)); }));
+    const qint64 id = store.add(entry(1, 101, 7777, day, 3));
+    plant.side().exec(u"delete from cmn_classifier.item where id = 102"_qs);
+    QVERIFY(refused([&] { store.change(id, entry(1, 102, 7777, day, 5)); }));
+    QCOMPARE(plant.scalar(records).toString(), u"1 101 3"_qs);
+    QCOMPARE(rowsOf(plant.side(), 1, 2026, 3), QStringList{u"7777 0 101: d10=3"_qs});
+    QVERIFY(rowsOf(plant.side(), 2, 2026, 3).isEmpty());
+
+    Transaction tx = plant.db.transaction();
+    store.add(entry(3, 103, 7777, day, 4));
+    NomGroupStore::Removal removal = NomGroupStore::Removal::Removed;
+    std::thread other([&] {
+        Database db(plant.fresh.settings(), u"other"_qs);
+        db.open();
+        removal = NomGroupStore(db).remove(103);
+    });
+    // Commit only once the other workplace waits for the group's row.
+    QTRY_VERIFY(plant.count(u"select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'"_qs) > 0);
+    tx.commit();
+    other.join();
+    QCOMPARE(removal, NomGroupStore::Removal::HasOperations);
+    QCOMPARE(plant.count(u"select count(*) from cmn_classifier.item where id = 103"_qs), 1);
 }
 
 void TestMaintenanceStore::twoWorkplacesMakeOneRow()

@@ -7,6 +7,7 @@
 #include "reference/worker_list.h"
 #include "reports/excel_export.h"
 #include "support/gui.h"
+#include "widgets/modal.h"
 #include "support/plant.h"
 #include "support/spreadsheet.h"
 
@@ -53,6 +54,7 @@ class TestMaintenanceWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void registerChangesDeletesAndReprices();
+    void cardSaysItsGroupIsGone();
     void groupSheetFootersAndExport();
     void wageSheetFooters();
 };
@@ -130,6 +132,35 @@ void TestMaintenanceWindows::registerChangesDeletesAndReprices()
     // Opened on a Sunday work date, the box stays as it was.
     onWindow(u"Form25"_qs, [&](QDialog*) { QVERIFY(!reg.dayOff()); });
     reg.open(QDate(2026, 3, 15));
+}
+
+// The group of the record being changed deleted at another workplace: the
+// card says so, stays open and the record is as it was.
+void TestMaintenanceWindows::cardSaysItsGroupIsGone()
+{
+    Plant plant(kSeed);
+    MaintenanceStore store(plant.db);
+    MaintenanceCard card(store, nullptr, nullptr, nullptr);
+    const QDate day(2026, 3, 11);
+    card.setContext([day] { return MaintenanceCardContext{day, false, 1}; });
+    MaintenanceEntry e;
+    e.worker = 2;
+    e.group = 102;
+    e.hours = 2;
+    e.date = day;
+    card.startChange(2, e, u"Петров П.П."_qs, u"Шкафы"_qs);
+    plant.side().exec(u"delete from cmn_classifier.item where id = 102"_qs);
+    MessageLog log;
+    bool stays = false;
+    onWindow(u"Form24"_qs, [&](QDialog* shown) {
+        buttonOf(shown, u"Button1"_qs)->click();
+        stays = shown->isVisible();
+    });
+    showModal(&card, nullptr);
+    QVERIFY(stays);
+    QCOMPARE(log.texts(), QStringList{kReferenceGoneText});
+    QCOMPARE(plant.scalar(u"select concat_ws(' ', id_p, id_nom, cnt) from accounts_dep.fatigue where id = 2"_qs).toString(),
+             u"2 102 2"_qs);
 }
 
 void TestMaintenanceWindows::groupSheetFootersAndExport()

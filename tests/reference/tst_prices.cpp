@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 using namespace tabel;
 using test::EnvScope;
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void normTypedIntoEmptyFirstRow();
     void normCountFollowsAfterSave();
     void lastNormCannotBeDeleted();
+    void twoWorkplacesKeepTheLastNorm();
+    void twoWorkplacesMakeOneOperation();
     void lowerPriceFollowsInTheList();
     void priceFormat_data();
     void priceFormat();
@@ -563,6 +566,54 @@ void TestPrices::lastNormCannotBeDeleted()
     onWindow(u"Form22"_qs, [&](QDialog*) { buttonOf(&editor, u"Button2"_qs)->click(); });
     showModal(&editor, nullptr);
     QCOMPARE(plant.norms(30), 2);
+}
+
+// Two workplaces deleting the two norms of one operation at once: the
+// second waits for the first and then finds the last norm, which stays.
+void TestPrices::twoWorkplacesKeepTheLastNorm()
+{
+    Plant plant;
+    const qint64 first = plant.scalar(u"select min(id) from accounts_dep.norm where o_id = 30"_qs).toLongLong();
+    const qint64 second = plant.scalar(u"select max(id) from accounts_dep.norm where o_id = 30"_qs).toLongLong();
+    Transaction tx(plant.db);
+    QVERIFY(NormStore(plant.db).remove(30, first));
+    bool removed = true;
+    std::thread other([&] {
+        Database db(plant.fresh.settings(), u"other"_qs);
+        db.open();
+        removed = NormStore(db).remove(30, second);
+    });
+    // Commit only once the other workplace waits for the operation's row.
+    QTRY_VERIFY(plant.count(u"select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'"_qs) > 0);
+    tx.commit();
+    other.join();
+    QVERIFY(!removed);
+    QCOMPARE(plant.count(u"select count(*) from accounts_dep.norm where o_id = 30 and id = :id"_qs, {{u"id"_qs, second}}), 1);
+    QCOMPARE(plant.norms(30), 1);
+}
+
+// The same new operation saved at two workplaces at once: the second
+// waits for the first and then finds it (still without a norm).
+void TestPrices::twoWorkplacesMakeOneOperation()
+{
+    Plant plant;
+    const OperationFields f{21, 1, 1002};
+    Transaction tx(plant.db);
+    const PriceStore::Result first = PriceStore(plant.dm).add(f);
+    QCOMPARE(first.outcome, Outcome::Saved);
+    PriceStore::Result second;
+    std::thread other([&] {
+        Database db(plant.fresh.settings(), u"other"_qs);
+        db.open();
+        DataModule dm(db);
+        second = PriceStore(dm).add(f);
+    });
+    QTRY_VERIFY(plant.count(u"select count(*) from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock'"_qs) > 0);
+    tx.commit();
+    other.join();
+    QCOMPARE(second.outcome, Outcome::Unpriced);
+    QCOMPARE(second.id, first.id);
+    QCOMPARE(plant.count(u"select count(*) from accounts_dep.oper where vid = 21 and naimen = 1 and i_id = 1002"_qs), 1);
 }
 
 void TestPrices::lowerPriceFollowsInTheList()

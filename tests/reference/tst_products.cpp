@@ -26,12 +26,16 @@ const QString kAskOperations = u"По изделию есть расценки �
 const QString kAskShifts =
     u"По изделию есть операции в текущем, предыдущем месяцах и ранее, они будут удалены. Удалить изделие? "_qs;
 const QString kAskProduct = u"Удалить изделие? "_qs;
+const QString kProductInUse =
+    u"Изделие есть в записях смен — удалить его нельзя, иначе пропадёт заработок по этим записям."_qs;
+const QString kOperationsInUse =
+    u"Расценки изделия, которые есть в записях смен, не удалены — иначе пропадёт заработок по этим записям."_qs;
 
 // Products with every kind of dependent row:
 // 3001 СТЕЛЛАЖ, 3002 "Шкаф Ш-1 " (trailing blank), 3003 Болт М8 (nothing),
 // 3004 Полка (two operations), 3005 Рама (two shift records),
 // 3006 Стойка (an operation and a shift record), 3007 Старое (a shift
-// record of 1999 only). Groups in use: Болты, Стеллажи, Шкафы.
+// record of 1999 only). Every operation has a norm. Groups in use: Болты, Стеллажи, Шкафы.
 struct Plant : test::Plant {
     Plant()
         : test::Plant(uR"(
@@ -41,7 +45,9 @@ struct Plant : test::Plant {
                 (3001, 'СТЕЛЛАЖ', 12.5, 301), (3002, 'Шкаф Ш-1 ', 40, 303), (3003, 'Болт М8', 0.1, 304),
                 (3004, 'Полка', 2, 301), (3005, 'Рама', 3, 303), (3006, 'Стойка', 4, 301), (3007, 'Старое', 5, 302);
             insert into accounts_dep.vid_oper (id, vid) values (20, 'Сварка');
-            insert into accounts_dep.oper (id, vid, i_id) values (40, 20, 3004), (41, 20, 3004), (42, 20, 3006);
+            insert into accounts_dep.oper (id, vid, i_id) values
+                (40, 20, 3004), (41, 20, 3004), (42, 20, 3006);
+            insert into accounts_dep.norm (o_id, norma, price) values (40, 1, 1), (41, 1, 1), (42, 1, 1);
             insert into accounts_dep.smena (i_id, o_id, data) values
                 (3005, 0, '2026-03-02'), (3005, 0, '2000-12-01'), (3006, 42, '2026-03-02'), (3007, 0, '1999-06-30');
         )"_qs)
@@ -400,6 +406,8 @@ void TestProducts::reservedProductsUntouchable()
     QCOMPARE(plant.operations(id), 1);
 }
 
+// Shift records that stay keep the product and the operations they use:
+// without them their pay would drop out of the register.
 void TestProducts::deleteQuestions_data()
 {
     QTest::addColumn<qint64>("id");
@@ -408,16 +416,20 @@ void TestProducts::deleteQuestions_data()
     QTest::addColumn<int>("operations");
     QTest::addColumn<int>("shifts");
     QTest::addColumn<int>("product");
-    QTest::newRow("nothing else, Yes") << qint64(3003) << u"Y"_qs << QStringList{kAskProduct} << 0 << 0 << 0;
-    QTest::newRow("nothing else, No") << qint64(3003) << u"N"_qs << QStringList{kAskProduct} << 0 << 0 << 1;
-    QTest::newRow("operations: Yes, Yes") << qint64(3004) << u"YY"_qs << QStringList{kAskOperations, kAskProduct} << 0 << 0 << 0;
-    QTest::newRow("operations: No, Yes keeps them") << qint64(3004) << u"NY"_qs << QStringList{kAskOperations, kAskProduct} << 2 << 0 << 0;
-    QTest::newRow("operations: Yes, No") << qint64(3004) << u"YN"_qs << QStringList{kAskOperations, kAskProduct} << 0 << 0 << 1;
-    QTest::newRow("shift records: Yes") << qint64(3005) << u"Y"_qs << QStringList{kAskShifts} << 0 << 0 << 0;
-    QTest::newRow("shift records: No") << qint64(3005) << u"N"_qs << QStringList{kAskShifts} << 0 << 2 << 1;
-    QTest::newRow("both: No, Yes") << qint64(3006) << u"NY"_qs << QStringList{kAskOperations, kAskShifts} << 1 << 0 << 0;
-    QTest::newRow("both: Yes, No") << qint64(3006) << u"YN"_qs << QStringList{kAskOperations, kAskShifts} << 0 << 1 << 1;
-    QTest::newRow("shift records before 2000 are not counted") << qint64(3007) << u"Y"_qs << QStringList{kAskProduct} << 0 << 1 << 0;
+    QTest::addColumn<QString>("refusal"); // the error shown after the questions
+    QTest::newRow("nothing else, Yes") << qint64(3003) << u"Y"_qs << QStringList{kAskProduct} << 0 << 0 << 0 << QString();
+    QTest::newRow("nothing else, No") << qint64(3003) << u"N"_qs << QStringList{kAskProduct} << 0 << 0 << 1 << QString();
+    QTest::newRow("operations: Yes, Yes") << qint64(3004) << u"YY"_qs << QStringList{kAskOperations, kAskProduct} << 0 << 0 << 0 << QString();
+    QTest::newRow("operations: No, Yes keeps them") << qint64(3004) << u"NY"_qs << QStringList{kAskOperations, kAskProduct} << 2 << 0 << 0 << QString();
+    QTest::newRow("operations: Yes, No") << qint64(3004) << u"YN"_qs << QStringList{kAskOperations, kAskProduct} << 0 << 0 << 1 << QString();
+    QTest::newRow("shift records: Yes") << qint64(3005) << u"Y"_qs << QStringList{kAskShifts} << 0 << 0 << 0 << QString();
+    QTest::newRow("shift records: No") << qint64(3005) << u"N"_qs << QStringList{kAskShifts} << 0 << 2 << 1 << QString();
+    QTest::newRow("both: No, Yes") << qint64(3006) << u"NY"_qs << QStringList{kAskOperations, kAskShifts} << 1 << 0 << 0 << QString();
+    QTest::newRow("both: Yes, Yes") << qint64(3006) << u"YY"_qs << QStringList{kAskOperations, kAskShifts} << 0 << 0 << 0 << QString();
+    QTest::newRow("both: Yes, No keeps the operation in use")
+        << qint64(3006) << u"YN"_qs << QStringList{kAskOperations, kAskShifts, kOperationsInUse} << 1 << 1 << 1 << QString(kOperationsInUse);
+    QTest::newRow("shift records before 2000 keep the product")
+        << qint64(3007) << u"Y"_qs << QStringList{kAskProduct, kProductInUse} << 0 << 1 << 1 << QString(kProductInUse);
 }
 
 void TestProducts::deleteQuestions()
@@ -428,6 +440,7 @@ void TestProducts::deleteQuestions()
     QFETCH(int, operations);
     QFETCH(int, shifts);
     QFETCH(int, product);
+    QFETCH(QString, refusal);
     Plant plant;
     ProductList list(plant.dm, nullptr);
     MessageLog log;
@@ -446,13 +459,19 @@ void TestProducts::deleteQuestions()
     QCOMPARE(log.texts(), asked);
     for (const auto& shown : log.shown()) {
         QCOMPARE(shown.caption, u"Удаление"_qs);
-        QCOMPARE(int(shown.icon), int(msg::Icon::Question));
+        QCOMPARE(int(shown.icon), int(shown.text == refusal ? msg::Icon::Error : msg::Icon::Question));
     }
     QCOMPARE(plant.operations(id), operations);
     QCOMPARE(plant.shifts(id), shifts);
     QCOMPARE(plant.products(id), product);
     QCOMPARE(rowsAfter, plant.count(u"select count(*) from accounts_dep.izdel"_qs)); // re-read
     QCOMPARE(plant.count(others, {{u"id"_qs, id}}), othersBefore); // nothing of other products
+    // No shift record and no norm lost what it refers to.
+    QCOMPARE(plant.count(uR"(select count(*) from accounts_dep.smena s
+                              where not exists (select 1 from cmn_gds_and_srv.gds_and_srv g where g.id = s.i_id)
+                                 or (s.o_id <> 0 and not exists (select 1 from accounts_dep.oper o where o.id = s.o_id)))"_qs), 0);
+    QCOMPARE(plant.count(uR"(select count(*) from accounts_dep.norm n
+                              where not exists (select 1 from accounts_dep.oper o where o.id = n.o_id))"_qs), 0);
 }
 
 void TestProducts::failedDeleteLeavesEverything()
