@@ -4,6 +4,7 @@
 #include "maintenance_work/maintenance_register.h"
 #include "maintenance_work/wage_timesheet_window.h"
 #include "reference/nom_group_list.h"
+#include "reference/reference_list.h"
 #include "reference/worker_list.h"
 #include "reports/excel_export.h"
 #include "support/gui.h"
@@ -12,6 +13,7 @@
 #include "support/spreadsheet.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +56,7 @@ class TestMaintenanceWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void registerChangesDeletesAndReprices();
+    void registerAddsThroughBothChoosers();
     void cardSaysItsGroupIsGone();
     void groupSheetFootersAndExport();
     void wageSheetFooters();
@@ -132,6 +135,78 @@ void TestMaintenanceWindows::registerChangesDeletesAndReprices()
     // Opened on a Sunday work date, the box stays as it was.
     onWindow(u"Form25"_qs, [&](QDialog*) { QVERIFY(!reg.dayOff()); });
     reg.open(QDate(2026, 3, 15));
+}
+
+// "Добавить" on the register as the operator does it: the worker and the
+// group from their lists, average piecework at night on a day off, hours;
+// the record is priced, its timesheet cell filled and the register lists it.
+void TestMaintenanceWindows::registerAddsThroughBothChoosers()
+{
+    Plant plant(kSeed);
+    // The seed's records took their ids by hand.
+    plant.seed(u"select setval(pg_get_serial_sequence('accounts_dep.fatigue', 'id'), 100)"_qs);
+    WorkerList workers(plant.dm);
+    NomGroupList groups(plant.dm, nullptr);
+    MaintenanceRegister reg(plant.db, &workers, &groups, nullptr);
+    MessageLog log;
+    const auto pick = [](const QString& list, qint64 id, const QString& chooseButton) {
+        onWindow(list, [=](QDialog* d) {
+            auto* rl = qobject_cast<ReferenceList*>(d);
+            QVERIFY(rl);
+            QVERIFY(rl->rows().locate(u"id"_qs, id));
+            rl->button(chooseButton)->click();
+        });
+    };
+
+    QString listed;
+    onWindow(u"Form25"_qs, [&](QDialog*) {
+        // A holiday on a weekday: the operator checks the box himself.
+        reg.findChild<QCheckBox*>(u"CBox1"_qs)->click();
+        QVERIFY(reg.dayOff());
+        onWindow(u"Form24"_qs, [&](QDialog* card) {
+            QVERIFY(card->findChild<QLineEdit*>(u"Edit1"_qs)->text().isEmpty());
+            pick(u"Form5"_qs, 1, u"Button2"_qs);
+            buttonOf(card, u"Button3"_qs)->click();
+            pick(u"Form26"_qs, 102, u"Button3"_qs);
+            buttonOf(card, u"Button4"_qs)->click();
+            QCOMPARE(card->findChild<QLineEdit*>(u"Edit1"_qs)->text(), u"Иванов И.И."_qs);
+            QCOMPARE(card->findChild<QLineEdit*>(u"Edit2"_qs)->text(), u"Шкафы"_qs);
+            auto* kind = card->findChild<QComboBox*>(u"cb_type_work"_qs);
+            kind->setCurrentIndex(kind->findData(7778));
+            QCOMPARE(card->findChild<QLineEdit*>(u"DBEdit1"_qs)->text(), u"180"_qs);
+            auto* night = card->findChild<QCheckBox*>(u"CBox1"_qs);
+            QVERIFY(night->isEnabled());
+            night->click();
+            auto* hours = card->findChild<QLineEdit*>(u"Edit6"_qs);
+            hours->clear();
+            test::typeText(hours, u"6"_qs);
+            buttonOf(card, u"Button1"_qs)->click();
+            QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+            QVERIFY(!card->isVisible());
+        });
+        buttonOf(&reg, u"Button5"_qs)->click();
+        QCOMPARE(reg.records().rowCount(), 4);
+        const qint64 added = plant.scalar(u"select id from accounts_dep.fatigue where id_p = 1 and id_nom = 102"_qs)
+                                 .toLongLong();
+        QVERIFY(reg.records().locate(u"id"_qs, added));
+        listed = QStringList{reg.records().value(u"fio"_qs).toString(), reg.records().value(u"s_caption"_qs).toString(),
+                             reg.records().value(u"vid"_qs).toString().trimmed(),
+                             reg.records().value(u"summ"_qs).toString(), reg.records().value(u"s_holiday"_qs).toString(),
+                             reg.records().value(u"s_night"_qs).toString()}
+                     .join(u'|');
+    });
+    reg.open(QDate(2026, 3, 11));
+
+    QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+    // 180 at night is 216, on a day off twice that.
+    QCOMPARE(plant.scalar(u"select concat_ws(' ', id_p, id_nom, id_o, i_night, i_holiday, cnt, price::numeric(12, 2), d_date, i_mnth, "
+                          "i_year) from accounts_dep.fatigue where id_p = 1 and id_nom = 102"_qs)
+                 .toString(),
+             u"1 102 7778 1 1 6 432.00 2026-03-11 3 2026"_qs);
+    QCOMPARE(plant.count(u"select d11 from accounts_dep.h_tabel where w_id = 1 and i_type = 7778 and i_night = 1 "
+                         "and id_nom = 102 and month = 3 and year = 2026"_qs),
+             6);
+    QCOMPARE(listed, u"Иванов И.И.|Шкафы|Ср. сдельная|2592|+|+"_qs);
 }
 
 // The group of the record being changed deleted at another workplace: the
