@@ -5,6 +5,7 @@
 #include "reports/report_preview.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
+#include "timesheet/month_window_parts.h"
 #include "widgets/data_grid.h"
 #include "widgets/guard.h"
 
@@ -25,7 +26,6 @@ namespace {
 
 const QString kCaption = u"Табель по времени"_qs;
 const QString kExcel = u"Excel"_qs;
-const QString kExcelProgress = u"Excel (%1 из %2)"_qs;
 const QString kWorkbookTitle = u"Табель по сменам"_qs;
 const QString kPrintoutLabel = u"%1 %2 г."_qs;
 
@@ -61,17 +61,17 @@ int dayOf(const QString& field)
 
 QColor HoursTimesheetWindow::weekendColor()
 {
-    return QColor(Qt::red);
+    return month_look::weekend();
 }
 
 QColor HoursTimesheetWindow::silver()
 {
-    return QColor(192, 192, 192);
+    return month_look::silver();
 }
 
 QColor HoursTimesheetWindow::paleGreen()
 {
-    return QColor(192, 220, 192);
+    return month_look::paleGreen();
 }
 
 HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
@@ -231,14 +231,8 @@ void HoursTimesheetWindow::colourDays()
 {
     for (DataGrid* grid : m_grids) {
         ResultSetModel* model = grid->resultModel();
-        for (const DayColumn& day : std::as_const(m_days)) {
-            std::optional<QColor> title;
-            if (!day.inMonth)
-                title = silver();
-            else if (day.weekend)
-                title = weekendColor();
-            model->setTitleColor(day.day, title);
-        }
+        for (const DayColumn& day : std::as_const(m_days))
+            model->setTitleColor(day.day, month_look::dayTitle(day));
         grid->viewport()->update();
     }
 }
@@ -292,14 +286,8 @@ void HoursTimesheetWindow::exportToExcel()
     wait.emplace();
     m_excel.showExcel(false);
     writeHoursSheet(
-        data, m_month->currentText() + u' ' + m_year->currentText(),
-        [this](int column, int row, const QString& text, bool asText, bool autoFit, bool bold) {
-            m_excel.writeExcelCell(1, column, row, text, asText, autoFit, bold);
-        },
-        [this](int done, int total) {
-            m_excelButton->setText(kExcelProgress.arg(done).arg(total));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        data, m_month->currentText() + u' ' + m_year->currentText(), excelCellWriter(m_excel),
+        excelButtonProgress(m_excelButton));
     m_excel.showExcel(true);
 }
 

@@ -3,6 +3,7 @@
 #include "data/result_set.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
+#include "timesheet/month_window_parts.h"
 #include "widgets/data_grid.h"
 #include "widgets/guard.h"
 
@@ -21,7 +22,6 @@ namespace tabel {
 namespace {
 
 const QString kExcel = u"Excel"_qs;
-const QString kExcelProgress = u"Excel (%1 из %2)"_qs;
 // The panel's labels from left to right, each before its amount.
 const QString kTotalLabels[4] = {u"Ср. сдел.:"_qs, u"Хоз. работы:"_qs, u"Сделка:"_qs, u"Итого:"_qs};
 constexpr int kNameColumn = 0;
@@ -80,7 +80,7 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
             return;
         const int d = QStringView(field).mid(1).toInt();
         if (d >= 1 && d <= m_days.size() && m_days[d - 1].weekend)
-            style.foreground = QColor(Qt::red);
+            style.foreground = month_look::weekend();
     });
 
     m_month = new QComboBox(this);
@@ -235,12 +235,7 @@ void PieceworkTimesheetWindow::colourDays()
         const int column = kFirstDayColumn + day.day - 1;
         m_grid->setColumnHidden(column, !day.inMonth);
         hidden += day.inMonth ? 0 : 1;
-        std::optional<QColor> title;
-        if (!day.inMonth)
-            title = QColor(192, 192, 192);
-        else if (day.weekend)
-            title = QColor(Qt::red);
-        model->setTitleColor(column, title);
+        model->setTitleColor(column, month_look::dayTitle(day));
     }
     // The hidden days' room goes to the names, counted from the mode's
     // width each time so that changing months never widens it further.
@@ -278,14 +273,8 @@ void PieceworkTimesheetWindow::exportToExcel()
     WaitCursor wait;
     m_excel.showExcel(false);
     writePieceworkSheet(
-        m_mode, rows, m_month->currentText() + u' ' + m_year->currentText(),
-        [this](int column, int row, const QString& text, bool asText, bool autoFit, bool bold) {
-            m_excel.writeExcelCell(1, column, row, text, asText, autoFit, bold);
-        },
-        [this](int done, int total) {
-            m_excelButton->setText(kExcelProgress.arg(done).arg(total));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        m_mode, rows, m_month->currentText() + u' ' + m_year->currentText(), excelCellWriter(m_excel),
+        excelButtonProgress(m_excelButton));
     m_excel.showExcel(true);
 }
 
