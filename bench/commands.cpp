@@ -1,13 +1,13 @@
 #include "bench.h"
 
-#include "maintenance_work/group_timesheet.h"
+#include "timesheet/group_timesheet.h"
 #include "maintenance_work/maintenance_store.h"
-#include "maintenance_work/wage_timesheet.h"
+#include "timesheet/wage_timesheet.h"
 #include "register/painting_store.h"
 #include "register/position_entry.h"
 #include "register/shift_register.h"
 #include "reports/hours_printout.h"
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 #include "reports/page_painter.h"
 #include "reports/summary_reports.h"
 #include "timesheet/cell_upkeep.h"
@@ -300,7 +300,7 @@ const QList<Command>& commands()
          [](Context& c) {
              return saveExport([&](XlsxBook& book) {
                  const auto data = report::loadHoursPrintout(c.db, c.monthStart.month(), c.monthStart.year());
-                 writeHoursSheet(data, monthTitle(c.monthStart.year(), c.monthStart.month()), bookWriter(book));
+                 writeHoursSheet(data, monthTitle(c.monthStart.year(), c.monthStart.month()), sheetWriter(book));
                  return int(data.rows.size());
              });
          },
@@ -315,7 +315,7 @@ const QList<Command>& commands()
                  ResultSet rs(c.db, u"sheet"_qs, pieceworkSql(PieceworkMode::General));
                  openPieceworkSheet(rs, PieceworkMode::General, c.monthStart.year(), c.monthStart.month());
                  writePieceworkSheet(PieceworkMode::General, rs, monthTitle(c.monthStart.year(), c.monthStart.month()),
-                                     bookWriter(book));
+                                     sheetWriter(book));
                  return rs.rowCount();
              });
          }},
@@ -354,7 +354,7 @@ const QList<Command>& commands()
              auto rs = wageSheet(c);
              rs->open();
              XlsxBook book;
-             wage_timesheet::write(*rs, monthTitle(c.monthStart.year(), c.monthStart.month()), writerInto(book));
+             wage_timesheet::write(*rs, monthTitle(c.monthStart.year(), c.monthStart.month()), sheetWriter(book));
              QTemporaryDir dir;
              const QString failed = book.saveAs(dir.filePath(u"wages.xlsx"_qs));
              if (!failed.isEmpty())
@@ -365,7 +365,7 @@ const QList<Command>& commands()
          [](Context& c) {
              XlsxBook book;
              wage_timesheet::write(*thousandWageLines, monthTitle(c.monthStart.year(), c.monthStart.month()),
-                                   writerInto(book));
+                                   sheetWriter(book));
              QTemporaryDir dir;
              const QString failed = book.saveAs(dir.filePath(u"wages.xlsx"_qs));
              if (!failed.isEmpty())

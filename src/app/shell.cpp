@@ -1,9 +1,6 @@
 #include "app/shell.h"
 
 #include "data/version_row.h"
-#include "maintenance_work/group_timesheet_window.h"
-#include "maintenance_work/maintenance_register.h"
-#include "maintenance_work/wage_timesheet_window.h"
 #include "reference/nom_group_list.h"
 #include "reference/price_list.h"
 #include "reference/product_list.h"
@@ -46,8 +43,9 @@ bool Shell::start()
         m_reports = new SummaryReportsWindow(*m_db, m_references->excel(), m_main);
         m_hours = new HoursTimesheetWindow(*m_dm, m_main);
         m_piecework = new PieceworkTimesheetWindow(*m_db, m_main);
-        m_maintenance = std::make_unique<MaintenanceWindows>(*m_db, m_references->excel(), m_references->workers(),
-                                                             m_references->nomGroups(), m_main);
+        m_maintenanceRegister = new MaintenanceRegister(*m_db, m_references->workers(), m_references->nomGroups(), m_main);
+        m_groupSheet = new GroupTimesheetWindow(*m_db, m_references->excel(), m_main);
+        m_wageSheet = new WageTimesheetWindow(*m_db, m_references->excel(), m_main);
         RegisterPanel* panel = m_main->registerPanel();
         m_position = new PositionDialog(*m_dm, *m_register, *m_references->workers(), *m_references->prices(),
                                         {[panel] { return panel->workDate(); }, [panel] { return panel->dayOff(); }},
@@ -96,9 +94,9 @@ void Shell::wireMenu()
     sheet(u"N17"_qs, PieceworkMode::General);
     sheet(u"N20"_qs, PieceworkMode::Maintenance);
     sheet(u"N18"_qs, PieceworkMode::AveragePiecework);
-    open(u"N22"_qs, [this] { m_maintenance->groupTimesheet()->open(7777); });
-    open(u"N19"_qs, [this] { m_maintenance->groupTimesheet()->open(7778); });
-    open(u"N23"_qs, [this] { m_maintenance->wageTimesheet()->open(); });
+    open(u"N22"_qs, [this] { m_groupSheet->open(7777); });
+    open(u"N19"_qs, [this] { m_groupSheet->open(7778); });
+    open(u"N23"_qs, [this] { m_wageSheet->open(); });
     open(u"N21"_qs, [this] { m_position->openChange(true); });
 
     const auto press = [this](const QString& button, auto command) {
@@ -109,7 +107,7 @@ void Shell::wireMenu()
     press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); });
     press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
     press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
-    press(u"Button5"_qs, [this] { m_maintenance->maintenanceRegister()->open(m_main->registerPanel()->workDate()); });
+    press(u"Button5"_qs, [this] { m_maintenanceRegister->open(m_main->registerPanel()->workDate()); });
 }
 
 void Shell::showLogin()

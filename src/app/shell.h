@@ -5,14 +5,16 @@
 #include "core/build_stamp.h"
 #include "core/roles.h"
 #include "data/data_module.h"
-#include "maintenance_work/maintenance_windows.h"
+#include "maintenance_work/maintenance_register.h"
 #include "reference/reference_windows.h"
 #include "register/painting_dialog.h"
 #include "register/position_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
+#include "timesheet/group_timesheet_window.h"
 #include "timesheet/hours_timesheet_window.h"
 #include "timesheet/piecework_timesheet_window.h"
+#include "timesheet/wage_timesheet_window.h"
 
 #include <QObject>
 
@@ -58,10 +60,12 @@ public:
     MainWindow* mainWindow() const { return m_main; }
     LoginDialog* loginDialog() const { return m_login; }
     ReferenceWindows& references() { return *m_references; }
-    MaintenanceWindows& maintenance() { return *m_maintenance; }
+    MaintenanceRegister* maintenanceRegister() const { return m_maintenanceRegister; }
     SummaryReportsWindow* summaryReports() const { return m_reports; }
     HoursTimesheetWindow* hoursTimesheet() const { return m_hours; }
     PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
+    GroupTimesheetWindow* groupTimesheet() const { return m_groupSheet; }
+    WageTimesheetWindow* wageTimesheet() const { return m_wageSheet; }
     PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
 
@@ -76,10 +80,12 @@ private:
     std::unique_ptr<ShiftRegister> m_register;
     MainWindow* m_main = nullptr;
     std::unique_ptr<ReferenceWindows> m_references;
-    std::unique_ptr<MaintenanceWindows> m_maintenance; // its windows are the main window's children
+    MaintenanceRegister* m_maintenanceRegister = nullptr; // a child of the main window
     SummaryReportsWindow* m_reports = nullptr; // a child of the main window
     HoursTimesheetWindow* m_hours = nullptr;    // likewise
     PieceworkTimesheetWindow* m_piecework = nullptr;
+    GroupTimesheetWindow* m_groupSheet = nullptr;
+    WageTimesheetWindow* m_wageSheet = nullptr;
     PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
     LoginDialog* m_login = nullptr;

@@ -1,9 +1,10 @@
 #include "batch/batch.h"
 
 #include "reports/page_painter.h"
-#include "reports/sheet_writers.h"
+#include "reports/summary_sheets.h"
 #include "reports/summary_reports.h"
-#include "reports/xlsx_book.h"
+#include "spreadsheet/sheet_writer.h"
+#include "spreadsheet/xlsx_book.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,14 +244,6 @@ void saveBook(const XlsxBook& book, const QString& file)
     writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
 }
 
-report::CellWriter into(XlsxBook& book)
-{
-    return [&book](int column, int row, const QString& text) {
-        if (!text.isEmpty())
-            book.setCell(column, row, text, false, false);
-    };
-}
-
 } // namespace
 
 void addReportCommands(Batch& batch)
@@ -268,14 +261,14 @@ void addReportCommands(Batch& batch)
                       u".xlsx"_qs, true, true, [](Database& db, const Request& r) {
                           const report::ReportData data = report::loadOutputSheet(db, *r.period, r.kind);
                           XlsxBook book;
-                          report::writeOutputSheet(data, into(book));
+                          report::writeOutputSheet(data, sheetWriter(book));
                           saveBook(book, r.file);
                       }});
     batch.add(Command{u"export"_qs, u"prices"_qs, u"список цен (.xlsx); период не нужен"_qs, u".xlsx"_qs, false, false,
                       [](Database& db, const Request& r) {
                           const report::ReportData data = report::loadPriceSheet(db);
                           XlsxBook book;
-                          report::writePriceSheet(data, into(book));
+                          report::writePriceSheet(data, sheetWriter(book));
                           saveBook(book, r.file);
                       }});
 }

@@ -1,8 +1,8 @@
 #include "batch/batch.h"
 
-#include "maintenance_work/group_timesheet.h"
-#include "maintenance_work/wage_timesheet.h"
-#include "reports/xlsx_book.h"
+#include "timesheet/group_timesheet.h"
+#include "timesheet/wage_timesheet.h"
+#include "spreadsheet/xlsx_book.h"
 
 namespace tabel::batch {
 namespace {
@@ -28,7 +28,7 @@ void exportGroups(Database& db, const Request& r, int kind)
     group_timesheet::bindMonth(rows, year, month);
     rows.open();
     XlsxBook book;
-    group_timesheet::write(rows, kind, monthTitle(year, month), writerInto(book));
+    group_timesheet::write(rows, kind, monthTitle(year, month), sheetWriter(book));
     saveBook(book, r.file);
 }
 
@@ -39,7 +39,7 @@ void exportWages(Database& db, const Request& r)
     wage_timesheet::bindMonth(rows, year, month);
     rows.open();
     XlsxBook book;
-    wage_timesheet::write(rows, monthTitle(year, month), writerInto(book));
+    wage_timesheet::write(rows, monthTitle(year, month), sheetWriter(book));
     saveBook(book, r.file);
 }
 

@@ -4,7 +4,7 @@
 #include "data/result_set.h"
 #include "reports/hours_printout.h"
 #include "reports/page_painter.h"
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
 #include "timesheet/piecework_timesheet.h"
@@ -43,7 +43,7 @@ void exportHours(Database& db, const Request& r)
         return;
     }
     XlsxBook book;
-    writeHoursSheet(data, monthTitle(m.year, m.month), bookWriter(book));
+    writeHoursSheet(data, monthTitle(m.year, m.month), sheetWriter(book));
     saveBook(book, r.file);
 }
 
@@ -53,7 +53,7 @@ void exportSheet(PieceworkMode mode, Database& db, const Request& r)
     ResultSet rows(db, pieceworkModeSettings(mode).queryName, pieceworkSql(mode));
     openPieceworkSheet(rows, mode, m.year, m.month);
     XlsxBook book;
-    writePieceworkSheet(mode, rows, monthTitle(m.year, m.month), bookWriter(book));
+    writePieceworkSheet(mode, rows, monthTitle(m.year, m.month), sheetWriter(book));
     saveBook(book, r.file);
 }
 

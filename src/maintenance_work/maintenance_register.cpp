@@ -3,6 +3,7 @@
 #include "maintenance_work/maintenance_card.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
+#include "widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,11 +41,6 @@ bool isWeekend(const QDate& d)
 {
     return d.dayOfWeek() >= 6;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

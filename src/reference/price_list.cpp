@@ -3,7 +3,7 @@
 #include "reference/norm_editor.h"
 #include "reference/price_card.h"
 #include "reference/vid_oper_list.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
 

@@ -1,8 +1,9 @@
 #include "core/reserved.h"
 #include "reference/price_store.h"
 
-#include "reports/sheet_writers.h"
-#include "reports/workbook_export.h"
+#include "reports/summary_sheets.h"
+#include "spreadsheet/sheet_writer.h"
+#include "spreadsheet/workbook_export.h"
 #include "timesheet/timesheet_locks.h"
 
 
@@ -151,9 +152,7 @@ void PriceStore::exportPrices(WorkbookExport& book)
 {
     const report::ReportData rows = report::loadPriceSheet(m_dm.db());
     book.open(QString(), u"Цены"_qs);
-    report::writePriceSheet(rows, [&book](int column, int row, const QString& text) {
-        book.writeCell(1, column, row, text);
-    });
+    report::writePriceSheet(rows, sheetWriter(book));
 }
 
 QList<Norm> NormStore::norms(qint64 operId)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/data_module.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 
 #include <QWidget>
 

@@ -2,6 +2,7 @@
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
+#include "widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -26,11 +27,6 @@ bool isWeekend(const QDate& d)
 {
     return d.dayOfWeek() >= 6;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

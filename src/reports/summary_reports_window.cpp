@@ -2,11 +2,12 @@
 
 #include "core/roles.h"
 #include "data/database.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "reports/report_preview.h"
-#include "reports/sheet_writers.h"
+#include "reports/summary_sheets.h"
 #include "widgets/guard.h"
 #include "widgets/modal.h"
+#include "widgets/wait_cursor.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -30,13 +31,6 @@ const QString kExcelCaption = u"Excel (%1 из %2)"_qs;
 const QString kExcelTitle = u"Сводный отчет"_qs;
 
 // Keeps the wait cursor up for the length of a command.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -163,13 +157,8 @@ void SummaryReportsWindow::exportToExcel()
     if (m_excel.openExcelWorkbook(QString(), kExcelTitle) < 0)
         return;
     wait.emplace();
-    report::writeOutputSheet(
-        data, [this](int column, int row, const QString& text) { m_excel.writeExcelCell(1, column, row, text); },
-        [this](int done, int total) {
-            m_excelButton->setText(kExcelCaption.arg(done).arg(total));
-            // The loop keeps the event loop waiting; the count shows now.
-            m_excelButton->repaint();
-        });
+    // The loop keeps the event loop waiting; the count shows all the same.
+    report::writeOutputSheet(data, sheetWriter(m_excel), exportCaption(m_excelButton, CaptionRefresh::RepaintOnly));
     m_excel.showExcel(true);
 }
 

@@ -6,11 +6,7 @@
 
 namespace tabel {
 
-// The shift hours timesheet without its window: the years it offers, the
-// parameters of its three shift tabs and its spreadsheet export.
-
-// 2007 up to the year after `today`'s, so this year and the next can be chosen.
-QList<int> hoursTimesheetYears(const QDate& today);
+// The shift hours timesheet without its window: the parameters of its three shift tabs and its spreadsheet export.
 
 // mnth, yea, date1 (first day of the month), date2 (first day of the next).
 Params hoursTabParams(int year, int month);
@@ -18,7 +14,7 @@ Params hoursTabParams(int year, int month);
 // The printout's rows (one per worker name, sd1 ... sd31 over all of the
 // worker's rows of the month) as a sheet: the month on row 1, the titles
 // on row 2, then one row per worker with the month's total in column 33.
-void writeHoursSheet(const report::ReportData& data, const QString& title, const SheetCellWriter& write,
-                     const SheetRowProgress& progress = {});
+void writeHoursSheet(const report::ReportData& data, const QString& title, const SheetWriter& write,
+                     const SheetProgress& progress = {});
 
 } // namespace tabel

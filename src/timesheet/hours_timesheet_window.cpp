@@ -5,9 +5,9 @@
 #include "reports/report_preview.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
-#include "timesheet/month_window_parts.h"
 #include "widgets/data_grid.h"
 #include "widgets/guard.h"
+#include "widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,17 +25,8 @@ namespace tabel {
 namespace {
 
 const QString kCaption = u"Табель по времени"_qs;
-const QString kExcel = u"Excel"_qs;
 const QString kWorkbookTitle = u"Табель по сменам"_qs;
 const QString kPrintoutLabel = u"%1 %2 г."_qs;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QList<ColumnSpec> tabColumns()
 {
@@ -74,7 +65,8 @@ QColor HoursTimesheetWindow::paleGreen()
     return month_look::paleGreen();
 }
 
-HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent)
+    : MonthWindow(u"ComboBox2"_qs, nullptr, parent), m_dm(dm)
 {
     setObjectName(u"Form19"_qs);
     setWindowTitle(kCaption);
@@ -128,31 +120,21 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QD
             m_progress->setMinimum(1);
             m_progress->setTextVisible(false);
             m_progress->hide();
-            m_excelButton = new QPushButton(kExcel, page);
-            m_excelButton->setObjectName(u"Button2"_qs);
-            m_excelButton->setAutoDefault(false);
-            m_excelButton->setMinimumWidth(120);
-            connect(m_excelButton, &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
+            excelButton()->setMinimumWidth(120);
+            connect(excelButton(), &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
             bar->addWidget(m_rebuild);
             bar->addWidget(m_progress, 1);
             bar->addStretch();
-            bar->addWidget(m_excelButton);
+            bar->addWidget(excelButton());
             pageLayout->addLayout(bar);
         }
         m_tabs->addTab(page, u"Смена №%1"_qs.arg(shift));
     }
 
-    m_month = new QComboBox(this);
-    m_month->setObjectName(u"ComboBox1"_qs);
-    m_month->addItems(monthNames());
-    m_month->setAccessibleName(u"Месяц"_qs);
-    m_year = new QComboBox(this);
-    m_year->setObjectName(u"ComboBox2"_qs);
-    for (int y : hoursTimesheetYears(QDate::currentDate()))
-        m_year->addItem(QString::number(y));
-    m_year->setAccessibleName(u"Год"_qs);
-    connect(m_month, &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
-    connect(m_year, &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
+    const QList<int> years = hoursTimesheetYears(QDate::currentDate());
+    setYears(years, years.first());
+    connect(monthBox(), &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
+    connect(yearBox(), &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
 
     const auto button = [this](const QString& name, const QString& text, auto command) {
         auto* b = new QPushButton(text, this);
@@ -162,8 +144,8 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent) : QD
         return b;
     };
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_month);
-    bottom->addWidget(m_year);
+    bottom->addWidget(monthBox());
+    bottom->addWidget(yearBox());
     bottom->addStretch();
     bottom->addWidget(button(u"Button5"_qs, u"Обновить"_qs, [this] { refresh(); }));
     bottom->addWidget(button(u"Button6"_qs, u"Печать"_qs, [this] { print(); }));
@@ -187,29 +169,14 @@ void HoursTimesheetWindow::open(const QDate& workDate)
 
 void HoursTimesheetWindow::activate()
 {
-    m_excelButton->setText(kExcel);
-}
-
-int HoursTimesheetWindow::month() const
-{
-    return m_month->currentIndex() + 1;
-}
-
-int HoursTimesheetWindow::year() const
-{
-    return m_year->currentText().toInt();
+    resetExcelCaption();
 }
 
 void HoursTimesheetWindow::choose(int year, int month)
 {
-    {
-        const QSignalBlocker a(m_month);
-        const QSignalBlocker b(m_year);
-        m_month->setCurrentIndex(std::clamp(month, 1, 12) - 1);
-        // A year the list does not hold (before 2007) leaves the first one.
-        const int at = m_year->findText(QString::number(year));
-        m_year->setCurrentIndex(std::max(at, 0));
-    }
+    // A year the list does not hold (before 2007) leaves the first one.
+    if (!selectMonth(year, month))
+        selectMonth(yearBox()->itemData(0).toInt(), month);
     load();
 }
 
@@ -230,9 +197,7 @@ void HoursTimesheetWindow::load()
 void HoursTimesheetWindow::colourDays()
 {
     for (DataGrid* grid : m_grids) {
-        ResultSetModel* model = grid->resultModel();
-        for (const DayColumn& day : std::as_const(m_days))
-            model->setTitleColor(day.day, month_look::dayTitle(day));
+        colourDayTitles(grid->resultModel(), 1, m_days);
         grid->viewport()->update();
     }
 }
@@ -267,7 +232,7 @@ void HoursTimesheetWindow::refresh()
 
 void HoursTimesheetWindow::print()
 {
-    const QString label = kPrintoutLabel.arg(m_month->currentText(), m_year->currentText());
+    const QString label = kPrintoutLabel.arg(monthBox()->currentText(), yearBox()->currentText());
     report::PageModel pages;
     {
         WaitCursor wait;
@@ -281,14 +246,12 @@ void HoursTimesheetWindow::exportToExcel()
     std::optional<WaitCursor> wait(std::in_place);
     const report::ReportData data = report::loadHoursPrintout(m_dm.db(), month(), year());
     wait.reset();
-    if (m_excel.openExcelWorkbook(QString(), kWorkbookTitle) < 0)
+    if (excel().openExcelWorkbook(QString(), kWorkbookTitle) < 0)
         return;
     wait.emplace();
-    m_excel.showExcel(false);
-    writeHoursSheet(
-        data, m_month->currentText() + u' ' + m_year->currentText(), excelCellWriter(m_excel),
-        excelButtonProgress(m_excelButton));
-    m_excel.showExcel(true);
+    excel().showExcel(false);
+    writeHoursSheet(data, shownMonth(), sheetWriter(excel()), exportProgress());
+    excel().showExcel(true);
 }
 
 } // namespace tabel

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "reports/excel_export.h"
-#include "timesheet/month_sheet.h"
-#include "widgets/modal.h"
+#include "timesheet/month_window.h"
 
-#include <QDialog>
-
-class QComboBox;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -20,7 +15,7 @@ class ReportPreview;
 // The shift hours timesheet: a month of the hours timesheet by shift on
 // three tabs, its rebuild from the shift records, its printout and its
 // spreadsheet export.
-class HoursTimesheetWindow : public QDialog, public Activatable {
+class HoursTimesheetWindow : public MonthWindow {
     Q_OBJECT
 public:
     HoursTimesheetWindow(DataModule& dm, QWidget* parent);
@@ -30,12 +25,10 @@ public:
     void open(const QDate& workDate);
     void activate() override;
 
-    int month() const;
-    int year() const;
     // Chooses a month and year in the lists, which loads them.
     void choose(int year, int month);
 
-    void load();
+    void load() override;
     void rebuild();
     void refresh();
     void print();
@@ -43,7 +36,6 @@ public:
 
     DataGrid* grid(int shift) const { return m_grids[std::clamp(shift, 1, 3) - 1]; }
     ReportPreview* preview() const { return m_preview; }
-    ExcelExport& excel() { return m_excel; }
 
     // The colours the day columns and their titles have after a load.
     static QColor weekendColor();
@@ -54,13 +46,9 @@ private:
     void colourDays();
 
     DataModule& m_dm;
-    ExcelExport m_excel;
     QTabWidget* m_tabs = nullptr;
     DataGrid* m_grids[3]{};
-    QComboBox* m_month = nullptr;
-    QComboBox* m_year = nullptr;
     QPushButton* m_rebuild = nullptr;
-    QPushButton* m_excelButton = nullptr;
     QProgressBar* m_progress = nullptr;
     ReportPreview* m_preview = nullptr;
     QList<DayColumn> m_days;

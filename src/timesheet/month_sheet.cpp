@@ -1,7 +1,7 @@
 #include "timesheet/month_sheet.h"
 
 #include "core/decimal.h"
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 
 namespace tabel {
 
@@ -53,15 +53,37 @@ HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnRe
     return look;
 }
 
-SheetCellWriter bookWriter(XlsxBook& book)
+QList<int> hoursTimesheetYears(const QDate& today)
 {
-    return [&book](int column, int row, const QString& text, bool asText, bool autoFit, bool bold) {
-        if (text.isEmpty())
-            return;
-        book.setCell(column, row, text, asText, bold);
-        if (autoFit)
-            book.autoFitColumn(column);
-    };
+    QList<int> years;
+    for (int y = 2007; y <= today.year() + 1; ++y)
+        years << y;
+    return years;
+}
+
+QString yearListSql()
+{
+    return u"select distinct ht.year from accounts_dep.h_tabel ht order by year"_qs;
+}
+
+QList<int> timesheetYears(Database& db)
+{
+    QList<int> years;
+    Rows q = db.exec(yearListSql());
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            years << q.value(0).toInt();
+    }
+    return years;
+}
+
+QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDate)
+{
+    QList<int> years = timesheetYears(db);
+    years << today.year() << workDate.year();
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    return years;
 }
 
 QString fieldText(const QVariant& value)
@@ -75,6 +97,27 @@ QString fieldText(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+Decimal exactValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Decimal::fromDouble(value.toDouble());
+    return Decimal::parse(value.toString()).value_or(Decimal());
+}
+
+QString sheetNumber(const Decimal& value)
+{
+    return value.toString();
+}
+
+QString sheetNumber(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    return sheetNumber(exactValue(value));
 }
 
 } // namespace tabel

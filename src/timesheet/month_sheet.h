@@ -1,20 +1,21 @@
 #pragma once
 
+#include "core/decimal.h"
+#include "data/database.h"
+#include "spreadsheet/sheet_writer.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
-
 namespace tabel {
 
-class XlsxBook;
-
-// What the month windows share: the month list, the month's bounds, how
-// the 31 day columns look in a given month, and the cell writer their
-// spreadsheet exports go through.
+// What the month sheets share (the hours, piecework, group and wage
+// timesheets, in their windows and in the command-line tool): the month
+// list, the month's bounds and title, how the 31 day columns look in a
+// given month, the year lists, and how their cells are written.
 
 // "Январь" ... "Декабрь", index 0 for January.
 const QStringList& monthNames();
@@ -55,17 +56,34 @@ struct HoursCellLook {
 // a day past the month's end.
 HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnReadOnly);
 
-// Writes one text into one cell of the first sheet (column and row from 1)
-// with the three flags of the spreadsheet helper. An empty text leaves the
-// cell alone.
-using SheetCellWriter = std::function<void(int column, int row, const QString& text, bool asText, bool autoFit, bool bold)>;
-// Rows written so far of the total: (0, N) first, then (k, N) after each.
-using SheetRowProgress = std::function<void(int done, int total)>;
-// The same writer straight into a workbook (the command-line tool).
-SheetCellWriter bookWriter(XlsxBook& book);
+// The years each sheet offers.
+// The hours timesheet: 2007 up to the year after `today`'s, so this year
+// and the next can be chosen.
+QList<int> hoursTimesheetYears(const QDate& today);
+// The piecework timesheet: the years with hours timesheet rows, this year
+// and the work date's year, ascending.
+QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDate);
+// The group and wage timesheets: the years with hours timesheet rows.
+QString yearListSql();
+QList<int> timesheetYears(Database& db);
 
-// A field as the sheets write it: null as empty, numbers with their exact
-// digits and a decimal point.
+// Every column of a month sheet is fitted to its contents; headings and
+// totals are bold.
+namespace month_cell {
+inline constexpr CellFormat boldText{.asText = true, .autoFit = true, .bold = true};
+inline constexpr CellFormat boldNumber{.autoFit = true, .bold = true};
+inline constexpr CellFormat text{.asText = true, .autoFit = true};
+inline constexpr CellFormat number{.autoFit = true};
+} // namespace month_cell
+
+// A field as the hours and piecework sheets write it: null as empty,
+// numbers with their exact digits and a decimal point.
 QString fieldText(const QVariant& value);
+// A money or hours value as the group and wage sheets write it: its exact
+// digits, no trailing zeros; empty for a null value.
+QString sheetNumber(const QVariant& value);
+QString sheetNumber(const Decimal& value);
+// A numeric field read exactly; 0 for null.
+Decimal exactValue(const QVariant& value);
 
 } // namespace tabel

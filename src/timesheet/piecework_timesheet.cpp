@@ -33,8 +33,6 @@ QString withWorker(QString sql)
     return sql.replace(u"%WORKER%"_qs, workerByCode(u"p"_qs, u"h.w_id"_qs));
 }
 
-const QString kYearsSql = u"select distinct ht.year from accounts_dep.h_tabel ht order by year"_qs;
-
 std::optional<Decimal> amount(const QVariant& v)
 {
     if (v.isNull())
@@ -125,35 +123,22 @@ QString totalText(const std::optional<Decimal>& amount)
     return amount ? amount->toString(2).replace(u'.', u',') : QString();
 }
 
-QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDate)
-{
-    QList<int> years{today.year(), workDate.year()};
-    Rows q = db.exec(kYearsSql);
-    while (q.next()) {
-        if (!q.value(0).isNull())
-            years << q.value(0).toInt();
-    }
-    std::sort(years.begin(), years.end());
-    years.erase(std::unique(years.begin(), years.end()), years.end());
-    return years;
-}
-
-void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetCellWriter& write,
-                         const SheetRowProgress& progress)
+void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetWriter& write,
+                         const SheetProgress& progress)
 {
     const bool night = mode == PieceworkMode::Maintenance || mode == PieceworkMode::AveragePiecework;
     const bool hourPrice = mode != PieceworkMode::General;
     const int total = rows.rowCount();
     if (progress)
         progress(0, total);
-    write(1, 1, title, true, true, true);
-    write(1, 2, u"Фамилия И.О."_qs, true, true, true);
+    write(1, 1, title, month_cell::boldText);
+    write(1, 2, u"Фамилия И.О."_qs, month_cell::boldText);
     for (int d = 1; d <= 31; ++d)
-        write(2 + d, 2, QString::number(d), false, true, true);
-    write(34, 2, u"Итого (ч.)"_qs, true, true, true);
-    write(35, 2, u"Итого (р.)"_qs, true, true, true);
+        write(2 + d, 2, QString::number(d), month_cell::boldNumber);
+    write(34, 2, u"Итого (ч.)"_qs, month_cell::boldText);
+    write(35, 2, u"Итого (р.)"_qs, month_cell::boldText);
     if (hourPrice)
-        write(36, 2, u"Час (р.)"_qs, true, true, true);
+        write(36, 2, u"Час (р.)"_qs, month_cell::boldText);
 
     const int fio = rows.fieldIndex(u"fio"_qs);
     const int sNight = rows.fieldIndex(u"s_night"_qs);
@@ -165,15 +150,15 @@ void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QStrin
         days << rows.fieldIndex(u"d"_qs + QString::number(d));
     for (int r = 0; r < total; ++r) {
         const int sheetRow = r + 3;
-        write(1, sheetRow, rows.value(r, fio).toString(), true, true, false);
+        write(1, sheetRow, rows.value(r, fio).toString(), month_cell::text);
         if (night)
-            write(2, sheetRow, rows.value(r, sNight).toString(), true, true, false);
+            write(2, sheetRow, rows.value(r, sNight).toString(), month_cell::text);
         for (int d = 1; d <= 31; ++d)
-            write(2 + d, sheetRow, fieldText(rows.value(r, days[d - 1])), false, true, false);
-        write(34, sheetRow, fieldText(rows.value(r, time)), false, true, false);
-        write(35, sheetRow, fieldText(rows.value(r, price)), false, true, false);
+            write(2 + d, sheetRow, fieldText(rows.value(r, days[d - 1])), month_cell::number);
+        write(34, sheetRow, fieldText(rows.value(r, time)), month_cell::number);
+        write(35, sheetRow, fieldText(rows.value(r, price)), month_cell::number);
         if (hourPrice)
-            write(36, sheetRow, fieldText(rows.value(r, average)), false, true, false);
+            write(36, sheetRow, fieldText(rows.value(r, average)), month_cell::number);
         if (progress)
             progress(r + 1, total);
     }

@@ -47,15 +47,11 @@ PieceworkTotals loadPieceworkTotals(Database& db, int year, int month);
 // An amount as the panel shows it: two decimals and a comma, empty for none.
 QString totalText(const std::optional<Decimal>& amount);
 
-// The years to choose from: those with hours timesheet rows, this year and
-// the work date's year, ascending.
-QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDate);
-
 // The mode's sheet: the month on row 1, the titles on row 2, one row per
 // line of `rows` from row 3 (the night flag in column 2 of the maintenance
 // modes, no "Час (р.)" column in the general mode).
-void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetCellWriter& write,
-                         const SheetRowProgress& progress = {});
+void writePieceworkSheet(PieceworkMode mode, const ResultSet& rows, const QString& title, const SheetWriter& write,
+                         const SheetProgress& progress = {});
 
 // Loads the mode's sheet of a month into `rows` (a result set of the
 // mode's query on `db`).

@@ -3,9 +3,9 @@
 #include "data/result_set.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
-#include "timesheet/month_window_parts.h"
 #include "widgets/data_grid.h"
 #include "widgets/guard.h"
+#include "widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,20 +21,11 @@ namespace tabel {
 
 namespace {
 
-const QString kExcel = u"Excel"_qs;
 // The panel's labels from left to right, each before its amount.
 const QString kTotalLabels[4] = {u"Ср. сдел.:"_qs, u"Хоз. работы:"_qs, u"Сделка:"_qs, u"Итого:"_qs};
 constexpr int kNameColumn = 0;
 constexpr int kFirstDayColumn = 2;
 constexpr int kDayWidth = 20;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QList<ColumnSpec> sheetColumns(const PieceworkModeSettings& s)
 {
@@ -57,7 +48,8 @@ QString workbookTitle(const QString& caption)
 
 } // namespace
 
-PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
+PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent)
+    : MonthWindow(u"cb_year"_qs, nullptr, parent), m_db(db)
 {
     setObjectName(u"Form27"_qs);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -83,15 +75,8 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
             style.foreground = month_look::weekend();
     });
 
-    m_month = new QComboBox(this);
-    m_month->setObjectName(u"ComboBox1"_qs);
-    m_month->addItems(monthNames());
-    m_month->setAccessibleName(u"Месяц"_qs);
-    connect(m_month, &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
-    m_year = new QComboBox(this);
-    m_year->setObjectName(u"cb_year"_qs);
-    m_year->setAccessibleName(u"Год"_qs);
-    connect(m_year, &QComboBox::activated, this, guarded([this] { load(); }));
+    connect(monthBox(), &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
+    connect(yearBox(), &QComboBox::activated, this, guarded([this] { load(); }));
 
     auto* panel = new QWidget(this);
     panel->setObjectName(u"Panel1"_qs);
@@ -121,8 +106,8 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
         connect(b, &QPushButton::clicked, this, guarded(command));
         return b;
     };
-    m_excelButton = button(u"Button2"_qs, kExcel, [this] { exportToExcel(); });
-    m_excelButton->setMinimumWidth(120);
+    connect(excelButton(), &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
+    excelButton()->setMinimumWidth(120);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"PB"_qs);
     m_progress->setTextVisible(false);
@@ -134,12 +119,12 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
     m_progress->hide();
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(m_month);
-    bar->addWidget(m_year);
+    bar->addWidget(monthBox());
+    bar->addWidget(yearBox());
     bar->addSpacing(16);
     bar->addWidget(panel, 1);
     bar->addWidget(m_progress);
-    bar->addWidget(m_excelButton);
+    bar->addWidget(excelButton());
     bar->addWidget(button(u"Button5"_qs, u"Обновить"_qs, [this] { refresh(); }));
     bar->addWidget(button(u"Button3"_qs, u"Перестроить"_qs, [this] { rebuild(); }));
     bar->addWidget(button(u"Button1"_qs, u"Выход"_qs, [this] { reject(); }));
@@ -148,7 +133,7 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
     layout->addWidget(m_grid, 1);
     layout->addLayout(bar);
     resize(1180, 640);
-    connect(this, &QDialog::finished, this, [this] { m_excelButton->setText(kExcel); });
+    connect(this, &QDialog::finished, this, [this] { resetExcelCaption(); });
     setMode(PieceworkMode::Piecework);
 }
 
@@ -175,36 +160,15 @@ void PieceworkTimesheetWindow::activate()
 
 void PieceworkTimesheetWindow::readYears(const QDate& today, const QDate& workDate)
 {
-    const QString chosen = m_year->currentText();
-    const QSignalBlocker block(m_year);
-    m_year->clear();
-    for (int y : pieceworkYears(m_db, today, workDate))
-        m_year->addItem(QString::number(y));
-    m_year->setCurrentIndex(std::max(0, m_year->findText(chosen)));
-}
-
-int PieceworkTimesheetWindow::month() const
-{
-    return m_month->currentIndex() + 1;
-}
-
-int PieceworkTimesheetWindow::year() const
-{
-    return m_year->currentText().toInt();
+    setYears(pieceworkYears(m_db, today, workDate), year());
 }
 
 void PieceworkTimesheetWindow::choose(int year, int month)
 {
-    {
-        const QSignalBlocker a(m_month);
-        const QSignalBlocker b(m_year);
-        m_month->setCurrentIndex(std::clamp(month, 1, 12) - 1);
-        int at = m_year->findText(QString::number(year));
-        if (at < 0) {
-            m_year->addItem(QString::number(year));
-            at = m_year->count() - 1;
-        }
-        m_year->setCurrentIndex(at);
+    if (!selectMonth(year, month)) {
+        // A year beyond the list is offered after the others.
+        yearBox()->addItem(QString::number(year), year);
+        selectMonth(year, month);
     }
     load();
 }
@@ -232,11 +196,10 @@ void PieceworkTimesheetWindow::colourDays()
         return;
     int hidden = 0;
     for (const DayColumn& day : std::as_const(m_days)) {
-        const int column = kFirstDayColumn + day.day - 1;
-        m_grid->setColumnHidden(column, !day.inMonth);
+        m_grid->setColumnHidden(kFirstDayColumn + day.day - 1, !day.inMonth);
         hidden += day.inMonth ? 0 : 1;
-        model->setTitleColor(column, month_look::dayTitle(day));
     }
+    colourDayTitles(model, kFirstDayColumn, m_days);
     // The hidden days' room goes to the names, counted from the mode's
     // width each time so that changing months never widens it further.
     m_grid->setColumnWidth(kNameColumn, pieceworkModeSettings(m_mode).nameWidth + kDayWidth * hidden);
@@ -268,14 +231,12 @@ void PieceworkTimesheetWindow::rebuild()
 void PieceworkTimesheetWindow::exportToExcel()
 {
     ResultSet& rows = currentQuery();
-    if (m_excel.openExcelWorkbook(QString(), workbookTitle(windowTitle())) < 0)
+    if (excel().openExcelWorkbook(QString(), workbookTitle(windowTitle())) < 0)
         return;
     WaitCursor wait;
-    m_excel.showExcel(false);
-    writePieceworkSheet(
-        m_mode, rows, m_month->currentText() + u' ' + m_year->currentText(), excelCellWriter(m_excel),
-        excelButtonProgress(m_excelButton));
-    m_excel.showExcel(true);
+    excel().showExcel(false);
+    writePieceworkSheet(m_mode, rows, shownMonth(), sheetWriter(excel()), exportProgress());
+    excel().showExcel(true);
 }
 
 } // namespace tabel

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "reports/excel_export.h"
-#include "timesheet/month_sheet.h"
+#include "timesheet/month_window.h"
 #include "timesheet/piecework_timesheet.h"
-#include "widgets/modal.h"
-
-#include <QDialog>
 
 #include <map>
 
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -22,7 +17,7 @@ class ResultSet;
 // The month wage sheet: hours of every day, the month's hours and money
 // per worker, in one of four modes, with the month's totals below; it
 // exports the sheet and rebuilds the maintenance rows of the month.
-class PieceworkTimesheetWindow : public QDialog, public Activatable {
+class PieceworkTimesheetWindow : public MonthWindow {
     Q_OBJECT
 public:
     PieceworkTimesheetWindow(Database& db, QWidget* parent);
@@ -38,33 +33,26 @@ public:
     void setMode(PieceworkMode mode);
     ResultSet& currentQuery() { return *m_queries.at(m_mode); }
 
-    int month() const;
-    int year() const;
     // Chooses a month and a year of the list, which loads them.
     void choose(int year, int month);
     // Reads the year list again (years with rows, today's, the work date's).
     void readYears(const QDate& today, const QDate& workDate);
 
-    void load();
+    void load() override;
     void refresh();
     void rebuild();
     void exportToExcel();
 
     DataGrid* grid() const { return m_grid; }
-    ExcelExport& excel() { return m_excel; }
 
 private:
     void colourDays();
 
     Database& m_db;
-    ExcelExport m_excel;
     PieceworkMode m_mode = PieceworkMode::Piecework;
     std::map<PieceworkMode, ResultSet*> m_queries;
     DataGrid* m_grid = nullptr;
-    QComboBox* m_month = nullptr;
-    QComboBox* m_year = nullptr;
     QLabel* m_totals[4]{}; // DBText1 ... DBText4
-    QPushButton* m_excelButton = nullptr;
     QProgressBar* m_progress = nullptr;
     QList<DayColumn> m_days;
 };

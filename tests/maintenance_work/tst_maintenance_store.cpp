@@ -1,10 +1,10 @@
 #include "batch/batch.h"
 #include "core/pay_factors.h"
-#include "maintenance_work/group_timesheet.h"
+#include "timesheet/group_timesheet.h"
 #include "maintenance_work/maintenance_store.h"
-#include "maintenance_work/wage_timesheet.h"
+#include "timesheet/wage_timesheet.h"
 #include "reference/nom_group_store.h"
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 #include "support/plant.h"
 #include "support/spreadsheet.h"
 
@@ -361,7 +361,7 @@ void TestMaintenanceStore::groupSheetColumnsAndTotals()
 
     XlsxBook book;
     QTemporaryDir dir;
-    const Decimal grand = group_timesheet::write(rows, 7777, monthTitle(2026, 3), writerInto(book));
+    const Decimal grand = group_timesheet::write(rows, 7777, monthTitle(2026, 3), sheetWriter(book));
     QCOMPARE(grand.toString(2), u"2160.00"_qs);
     const QString path = dir.filePath(u"groups.xlsx"_qs);
     QVERIFY(book.saveAs(path).isEmpty());

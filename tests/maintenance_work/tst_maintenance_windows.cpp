@@ -1,14 +1,12 @@
-#include "batch/batch.h"
-#include "maintenance_work/group_timesheet_window.h"
 #include "maintenance_work/maintenance_card.h"
 #include "maintenance_work/maintenance_register.h"
-#include "maintenance_work/wage_timesheet_window.h"
 #include "reference/nom_group_list.h"
 #include "reference/reference_list.h"
 #include "reference/worker_list.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "support/gui.h"
 #include "widgets/modal.h"
+#include "support/maintenance_seed.h"
 #include "support/plant.h"
 #include "support/spreadsheet.h"
 
@@ -17,9 +15,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
 
 using namespace tabel;
 using tabel::test::buttonOf;
@@ -28,43 +24,17 @@ using tabel::test::onNextCard;
 using tabel::test::onWindow;
 using tabel::test::Plant;
 
-namespace {
-
-// 11 March 2026 is a Wednesday, 14 March a Saturday.
-const QString kSeed = uR"(
-insert into accounts_dep.person (id, fio) values (1, 'Иванов И.И.'), (2, 'Петров П.П.');
-insert into cmn_classifier.item (id, s_caption) values (101, 'Болты'), (102, 'Шкафы');
-insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, id_class_item) values (201, 'Болт М8', 101);
-insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time) values
- (2, 201, 7777, 10, 20, 0, '2026-03-02', 1, 8);
-insert into accounts_dep.fatigue (id, id_nom, id_o, id_p, d_date, i_mnth, i_year, cnt, price, i_holiday, i_night) values
- (1, 101, 7777, 1, '2026-03-11', 3, 2026, 3, 150, 0, 0),
- (2, 102, 7777, 2, '2026-03-11', 3, 2026, 2, 150, 0, 0),
- (3, 101, 7778, 2, '2026-03-11', 3, 2026, 4, 180, 0, 1);
-insert into accounts_dep.h_tabel (w_id, month, year, smena, i_type, i_night, id_nom, d11) values
- (1, 3, 2026, 0, 7777, 0, 101, 3), (2, 3, 2026, 0, 7777, 0, 102, 2), (2, 3, 2026, 0, 7778, 1, 101, 4);
-)"_qs;
-
-QJsonObject cellsOf(const QString& path)
-{
-    return test::readWorkbook(path)[u"cells"_qs].toObject();
-}
-
-} // namespace
-
 class TestMaintenanceWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void registerChangesDeletesAndReprices();
     void registerAddsThroughBothChoosers();
     void cardSaysItsGroupIsGone();
-    void groupSheetFootersAndExport();
-    void wageSheetFooters();
 };
 
 void TestMaintenanceWindows::registerChangesDeletesAndReprices()
 {
-    Plant plant(kSeed);
+    Plant plant(test::kMaintenanceSeed);
     WorkerList workers(plant.dm);
     NomGroupList groups(plant.dm, nullptr);
     MaintenanceRegister reg(plant.db, &workers, &groups, nullptr);
@@ -142,7 +112,7 @@ void TestMaintenanceWindows::registerChangesDeletesAndReprices()
 // the record is priced, its timesheet cell filled and the register lists it.
 void TestMaintenanceWindows::registerAddsThroughBothChoosers()
 {
-    Plant plant(kSeed);
+    Plant plant(test::kMaintenanceSeed);
     // The seed's records took their ids by hand.
     plant.seed(u"select setval(pg_get_serial_sequence('accounts_dep.fatigue', 'id'), 100)"_qs);
     WorkerList workers(plant.dm);
@@ -213,7 +183,7 @@ void TestMaintenanceWindows::registerAddsThroughBothChoosers()
 // card says so, stays open and the record is as it was.
 void TestMaintenanceWindows::cardSaysItsGroupIsGone()
 {
-    Plant plant(kSeed);
+    Plant plant(test::kMaintenanceSeed);
     MaintenanceStore store(plant.db);
     MaintenanceCard card(store, nullptr, nullptr, nullptr);
     const QDate day(2026, 3, 11);
@@ -236,79 +206,6 @@ void TestMaintenanceWindows::cardSaysItsGroupIsGone()
     QCOMPARE(log.texts(), QStringList{kReferenceGoneText});
     QCOMPARE(plant.scalar(u"select concat_ws(' ', id_p, id_nom, cnt) from accounts_dep.fatigue where id = 2"_qs).toString(),
              u"2 102 2"_qs);
-}
-
-void TestMaintenanceWindows::groupSheetFootersAndExport()
-{
-    Plant plant(kSeed);
-    QTemporaryDir dir;
-    test::EnvScope folder("TABEL_EXPORT_DIR", dir.path().toUtf8());
-    ExcelExport excel;
-    GroupTimesheetWindow window(plant.db, excel, nullptr);
-    QString exported;
-    onWindow(u"Form31"_qs, [&](QDialog*) {
-        QCOMPARE(window.windowTitle(), u"Табель по ном. гр. хоз. работы (31)"_qs);
-        GroupedModel* m = window.grid()->groupedModel();
-        // Болты: Иванов; Шкафы: Петров; each closed by its footer.
-        QCOMPARE(m->rowCount(), 6);
-        QCOMPARE(m->groupCount(), 2);
-        const int fio = 1;
-        const int money = 3 + 31;
-        QCOMPARE(m->kind(0), GroupedModel::Kind::Header);
-        QCOMPARE(m->data(m->index(0, fio), Qt::DisplayRole).toString(), u"Болты"_qs);
-        QCOMPARE(m->data(m->index(1, fio), Qt::DisplayRole).toString(), u"Иванов И.И."_qs);
-        QCOMPARE(m->kind(2), GroupedModel::Kind::Footer);
-        QCOMPARE(m->data(m->index(2, fio), Qt::DisplayRole).toString(), u"ИТОГО:"_qs);
-        QCOMPARE(m->data(m->index(2, money), Qt::DisplayRole).toString(), u"450,00"_qs);
-        QVERIFY(m->data(m->index(2, money), Qt::FontRole).value<QFont>().bold());
-        QCOMPARE(m->data(m->index(5, money), Qt::DisplayRole).toString(), u"300,00"_qs);
-        // 1 March 2026 is a Sunday; March has 31 days, April 30.
-        QCOMPARE(m->headerData(3, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-        window.chooseMonth(2026, 4);
-        QCOMPARE(m->headerData(3 + 30, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(192, 192, 192));
-        window.chooseMonth(2026, 3);
-        exported = window.exportWorkbook();
-    });
-    window.open(7777, QDate(2026, 3, 20));
-    QVERIFY(!exported.isEmpty());
-
-    // The command-line tool writes the same workbook.
-    const QString batchFile = dir.filePath(u"batch.xlsx"_qs);
-    batch::Batch b;
-    batch::addGroupSheetCommands(b);
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    QCOMPARE(b.run({u"export"_qs, u"groups-maintenance"_qs, u"--month"_qs, u"03.2026"_qs, u"-o"_qs, batchFile,
-                    u"--database"_qs, plant.fresh.name(), u"--server"_qs, test::socketDir()},
-                   o, e),
-             batch::kDone);
-    const QJsonObject windowCells = cellsOf(exported);
-    QVERIFY(!windowCells.isEmpty());
-    QCOMPARE(windowCells, cellsOf(batchFile));
-    QCOMPARE(windowCells[u"36,5"_qs].toObject()[u"value"_qs].toVariant().toString(), u"450"_qs);
-}
-
-void TestMaintenanceWindows::wageSheetFooters()
-{
-    Plant plant(kSeed);
-    ExcelExport excel;
-    WageTimesheetWindow window(plant.db, excel, nullptr);
-    onWindow(u"Form30"_qs, [&](QDialog*) {
-        QCOMPARE(window.windowTitle(), u"Общий табель ЗП (30)"_qs);
-        GroupedModel* m = window.grid()->groupedModel();
-        // Болты: Иванов 450 and Петров 200 (shift) + 720 (average piecework
-        // at night); Шкафы: Петров 300.
-        QStringList lines;
-        for (int r = 0; r < m->rowCount(); ++r)
-            lines << m->data(m->index(r, 0), Qt::DisplayRole).toString() + u' '
-                         + m->data(m->index(r, 1), Qt::DisplayRole).toString() + u' '
-                         + m->data(m->index(r, 3), Qt::DisplayRole).toString();
-        QCOMPARE(lines, (QStringList{u"Болты Болты Болты"_qs, u"Иванов И.И. 450,00 375,00"_qs,
-                                     u"Петров П.П. 920,00 766,67"_qs, u"ИТОГО: 1370,00 1141,67"_qs,
-                                     u"Шкафы Шкафы Шкафы"_qs, u"Петров П.П. 300,00 250,00"_qs,
-                                     u"ИТОГО: 300,00 250,00"_qs}));
-    });
-    window.open(QDate(2026, 3, 20));
 }
 
 QTEST_MAIN(TestMaintenanceWindows)

@@ -2,7 +2,7 @@
 #include "reference/price_card.h"
 #include "reference/price_list.h"
 #include "reference/vid_oper_list.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "support/spreadsheet.h"
 #include "support/gui.h"
 #include "support/plant.h"

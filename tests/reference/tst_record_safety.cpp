@@ -8,7 +8,7 @@
 #include "reference/product_card.h"
 #include "reference/vid_oper_card.h"
 #include "reference/worker_list.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "support/gui.h"
 #include "support/plant.h"
 

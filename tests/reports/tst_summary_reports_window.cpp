@@ -1,8 +1,8 @@
 #include "app/shell.h"
 #include "report_fixture.h"
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "reports/report_preview.h"
-#include "reports/sheet_writers.h"
+#include "reports/summary_sheets.h"
 #include "reports/summary_reports_window.h"
 #include "support/gui.h"
 #include "support/plant.h"
@@ -166,7 +166,7 @@ void TestSummaryReportsWindow::exportProgressNeverPassesTheTotal()
         data.rows << QVariantList{10, u"Резка"_qs, u"Группа"_qs, 0, 0, 5.5};
     QList<QPair<int, int>> seen;
     int lastRow = 0;
-    report::writeOutputSheet(data, [&](int, int row, const QString&) { lastRow = std::max(lastRow, row); },
+    report::writeOutputSheet(data, [&](int, int row, const QString&, CellFormat) { lastRow = std::max(lastRow, row); },
                              [&](int done, int total) { seen << qMakePair(done, total); });
     QCOMPARE(seen.size(), 41);
     QCOMPARE(seen.first(), qMakePair(0, 40));

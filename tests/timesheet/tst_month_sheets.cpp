@@ -1,5 +1,5 @@
 #include "reports/hours_printout.h"
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 #include "support/plant.h"
 #include "support/spreadsheet.h"
 #include "timesheet/hours_timesheet.h"
@@ -232,7 +232,7 @@ void TestMonthSheets::exportsReadBack()
     openPieceworkSheet(rs, mode, 2026, 11);
     XlsxBook xlsx;
     QList<int> progress;
-    writePieceworkSheet(mode, rs, monthTitle(2026, 11), bookWriter(xlsx), [&](int done, int) { progress << done; });
+    writePieceworkSheet(mode, rs, monthTitle(2026, 11), sheetWriter(xlsx), [&](int done, int) { progress << done; });
     QCOMPARE(progress.size(), rs.rowCount() + 1);
     QTemporaryDir dir;
     const QJsonObject book = saved(xlsx, dir, u"sheet.xlsx"_qs);
@@ -268,7 +268,7 @@ void TestMonthSheets::hoursExportReadBack()
     MonthRebuild(plant.db).rebuildShifts(2026, 11);
     MonthRebuild(plant.db).rebuildMaintenance(2026, 11);
     XlsxBook xlsx;
-    writeHoursSheet(report::loadHoursPrintout(plant.db, 11, 2026), monthTitle(2026, 11), bookWriter(xlsx));
+    writeHoursSheet(report::loadHoursPrintout(plant.db, 11, 2026), monthTitle(2026, 11), sheetWriter(xlsx));
     QTemporaryDir dir;
     const QJsonObject book = saved(xlsx, dir, u"hours.xlsx"_qs);
     QCOMPARE(valueOf(book, 1, 1), u"Ноябрь 2026"_qs);

@@ -1,34 +1,24 @@
 #pragma once
 
 #include "data/result_set.h"
-#include "maintenance_work/month_sheet.h"
+#include "timesheet/month_window.h"
 #include "widgets/grouped_grid.h"
-#include "widgets/modal.h"
-
-#include <QDialog>
-
-class QComboBox;
-class QPushButton;
 
 namespace tabel {
-
-class ExcelExport;
 
 // The frame of a grouped month sheet: the grouped grid, the month and year
 // lists that reload it, "Excel" and "Выход". The sheet gives its query, its
 // columns, its grouping and its workbook.
-class MonthSheetWindow : public QDialog, public Activatable {
+class GroupedMonthWindow : public MonthWindow {
     Q_OBJECT
 public:
-    MonthSheetWindow(Database& db, ExcelExport& excel, QWidget* parent);
+    GroupedMonthWindow(Database& db, ExcelExport& excel, QWidget* parent);
 
     void activate() override {}
 
-    int year() const;
-    int month() const;
     // Chooses a month and loads it, as the operator's choice does.
     void chooseMonth(int year, int month);
-    void load();
+    void load() override;
     // The "Excel" command; the saved file's path, or empty when it failed.
     QString exportWorkbook();
 
@@ -41,6 +31,10 @@ protected:
     void openOn(const QDate& today);
     void setSheet(const QString& sql, const QList<ColumnSpec>& columns, const Grouping& grouping);
     QPushButton* addBarButton(const QString& name, const QString& caption);
+    // Colours the day columns for the month shown (day d in
+    // firstDayColumn + d - 1): weekends red, the days the month does not
+    // have blank under a silver title.
+    void colourDays(int firstDayColumn);
 
     virtual void bindMonth(ResultSet& rs, int year, int month) = 0;
     virtual void writeSheet(const SheetWriter& write, const SheetProgress& progress) = 0;
@@ -50,15 +44,12 @@ protected:
     virtual void loaded() {}
 
 private:
+    // The years with rows and `wanted`.
     void fillYears(int wanted);
 
     Database& m_db;
-    ExcelExport& m_excel;
     ResultSet* m_rows;
     GroupedGrid* m_grid;
-    QComboBox* m_month;
-    QComboBox* m_year;
-    QPushButton* m_export;
     QWidget* m_bar;
 };
 

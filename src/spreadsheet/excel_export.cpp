@@ -1,10 +1,11 @@
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 
 #include "widgets/messages.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QUrl>
 
 namespace tabel {
@@ -87,6 +88,25 @@ void ExcelExport::openSaved(const QString& path)
     const bool opened = m_opener ? m_opener(path) : openWithDesktop(path);
     if (!opened)
         msg::information(kNotOpened.arg(QDir::toNativeSeparators(path)), kNotOpenedCaption);
+}
+
+SheetWriter sheetWriter(ExcelExport& excel)
+{
+    return [&excel](int column, int row, const QString& text, CellFormat format) {
+        excel.writeExcelCell(1, column, row, text, format.asText, format.autoFit, format.bold);
+    };
+}
+
+SheetProgress exportCaption(QPushButton* button, CaptionRefresh refresh)
+{
+    return [button, refresh](int done, int total) {
+        const QString of = total == kUnknownTotal ? u"..."_qs : QString::number(total);
+        button->setText(u"Excel (%1 из %2)"_qs.arg(done).arg(of));
+        if (refresh == CaptionRefresh::ProcessEvents)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        else
+            button->repaint();
+    };
 }
 
 } // namespace tabel

@@ -1,4 +1,4 @@
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "maintenance_work/group_timesheet_window.h"
+#include "timesheet/group_timesheet_window.h"
 
-#include "maintenance_work/group_timesheet.h"
+#include "timesheet/group_timesheet.h"
 #include "widgets/guard.h"
 
 #include <QPushButton>
@@ -31,7 +31,7 @@ constexpr int kFirstDayGridColumn = 3;
 } // namespace
 
 GroupTimesheetWindow::GroupTimesheetWindow(Database& db, ExcelExport& excel, QWidget* parent)
-    : MonthSheetWindow(db, excel, parent)
+    : GroupedMonthWindow(db, excel, parent)
 {
     setObjectName(u"Form31"_qs);
     grid()->setMinimumSize(1180, 520);
@@ -74,24 +74,7 @@ QString GroupTimesheetWindow::workbookTitle() const
 
 void GroupTimesheetWindow::loaded()
 {
-    // Weekends in red; the days the month does not have stay blank under a
-    // silver title.
-    const QDate first(year(), month(), 1);
-    const int days = first.daysInMonth();
-    const QColor text = palette().color(QPalette::WindowText);
-    for (int d = 1; d <= 31; ++d) {
-        std::optional<QColor> colour;
-        std::optional<QColor> title;
-        if (d <= days) {
-            const bool weekend = first.addDays(d - 1).dayOfWeek() >= 6;
-            colour = weekend ? QColor(Qt::red) : text;
-            title = colour;
-        } else {
-            colour = palette().color(QPalette::Base);
-            title = QColor(192, 192, 192);
-        }
-        grid()->groupedModel()->setColumnColors(kFirstDayGridColumn + d - 1, colour, title);
-    }
+    colourDays(kFirstDayGridColumn);
 }
 
 } // namespace tabel

@@ -1,6 +1,6 @@
-#include "reports/workbook_export.h"
+#include "spreadsheet/workbook_export.h"
 
-#include "reports/xlsx_book.h"
+#include "spreadsheet/xlsx_book.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "reports/workbook_export.h"
+#include "spreadsheet/sheet_writer.h"
+#include "spreadsheet/workbook_export.h"
 
 #include <QString>
 
 #include <functional>
+
+class QPushButton;
 
 namespace tabel {
 
@@ -56,5 +59,16 @@ private:
     WorkbookExport m_book;
     Opener m_opener;
 };
+
+// The sheet writers' cells into the first sheet of the open workbook, each
+// through writeExcelCell: a cell that fails is told and the next one written.
+SheetWriter sheetWriter(ExcelExport& excel);
+
+// The rows written shown in the export button's caption: "Excel (k из N)",
+// or "Excel (k из ...)" where the total is unknown. ProcessEvents also lets
+// the window repaint and react during a long export; RepaintOnly redraws
+// the button alone.
+enum class CaptionRefresh { ProcessEvents, RepaintOnly };
+SheetProgress exportCaption(QPushButton* button, CaptionRefresh refresh = CaptionRefresh::ProcessEvents);
 
 } // namespace tabel

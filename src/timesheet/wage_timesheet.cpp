@@ -1,4 +1,4 @@
-#include "maintenance_work/wage_timesheet.h"
+#include "timesheet/wage_timesheet.h"
 
 namespace tabel::wage_timesheet {
 namespace {
@@ -39,19 +39,19 @@ void bindMonth(ResultSet& rs, int year, int month)
 
 Totals write(const ResultSet& rs, const QString& title, const SheetWriter& cell, const SheetProgress& progress)
 {
-    cell(1, 1, title, true, true);
-    cell(1, 2, u"Общая ЗП"_qs, true, true);
-    cell(2, 2, u"Фамилия И.О."_qs, true, true);
-    cell(3, 2, u"Сумма (р.)"_qs, true, true);
-    cell(4, 2, u"Сумма без РК (р.)"_qs, true, true);
+    cell(1, 1, title, month_cell::boldText);
+    cell(1, 2, u"Общая ЗП"_qs, month_cell::boldText);
+    cell(2, 2, u"Фамилия И.О."_qs, month_cell::boldText);
+    cell(3, 2, u"Сумма (р.)"_qs, month_cell::boldText);
+    cell(4, 2, u"Сумма без РК (р.)"_qs, month_cell::boldText);
 
     Totals grand;
     int r = 3;
     const int n = rs.rowCount();
     if (n == 0) {
-        cell(1, r, u"ИТОГО:"_qs, true, true);
-        cell(3, r, sheetNumber(grand.sum), false, true);
-        cell(4, r, sheetNumber(grand.sumWithout), false, true);
+        cell(1, r, u"ИТОГО:"_qs, month_cell::boldText);
+        cell(3, r, sheetNumber(grand.sum), month_cell::boldNumber);
+        cell(4, r, sheetNumber(grand.sumWithout), month_cell::boldNumber);
         return grand;
     }
     const int nom = rs.fieldIndex(u"s_nom"_qs);
@@ -62,38 +62,38 @@ Totals write(const ResultSet& rs, const QString& title, const SheetWriter& cell,
 
     Totals group;
     const auto groupFooter = [&] {
-        cell(2, r, u"ИТОГО:"_qs, true, true);
-        cell(3, r, sheetNumber(group.sum), false, true);
-        cell(4, r, sheetNumber(group.sumWithout), false, true);
+        cell(2, r, u"ИТОГО:"_qs, month_cell::boldText);
+        cell(3, r, sheetNumber(group.sum), month_cell::boldNumber);
+        cell(4, r, sheetNumber(group.sumWithout), month_cell::boldNumber);
         grand.sum = grand.sum + group.sum;
         grand.sumWithout = grand.sumWithout + group.sumWithout;
         group = {};
         ++r;
     };
 
-    cell(1, r, rs.value(0, nom).toString().trimmed(), true, true);
+    cell(1, r, rs.value(0, nom).toString().trimmed(), month_cell::boldText);
     qint64 current = rs.value(0, idNom).toLongLong();
     ++r;
     for (int row = 0; row < n; ++row) {
         if (rs.value(row, idNom).toLongLong() != current) {
             groupFooter();
-            cell(1, r, rs.value(row, nom).toString().trimmed(), true, true);
+            cell(1, r, rs.value(row, nom).toString().trimmed(), month_cell::boldText);
             current = rs.value(row, idNom).toLongLong();
             ++r;
         }
-        cell(2, r, rs.value(row, fio).toString().trimmed(), true, false);
-        cell(3, r, sheetNumber(rs.value(row, sumAll)), false, false);
-        cell(4, r, sheetNumber(rs.value(row, sum12)), false, false);
+        cell(2, r, rs.value(row, fio).toString().trimmed(), month_cell::text);
+        cell(3, r, sheetNumber(rs.value(row, sumAll)), month_cell::number);
+        cell(4, r, sheetNumber(rs.value(row, sum12)), month_cell::number);
         group.sum = group.sum + exactValue(rs.value(row, sumAll));
         group.sumWithout = group.sumWithout + exactValue(rs.value(row, sum12));
         ++r;
         if (progress)
-            progress(row + 1);
+            progress(row + 1, kUnknownTotal);
     }
     groupFooter();
-    cell(1, r, u"ИТОГО:"_qs, true, true);
-    cell(3, r, sheetNumber(grand.sum), false, true);
-    cell(4, r, sheetNumber(grand.sumWithout), false, true);
+    cell(1, r, u"ИТОГО:"_qs, month_cell::boldText);
+    cell(3, r, sheetNumber(grand.sum), month_cell::boldNumber);
+    cell(4, r, sheetNumber(grand.sumWithout), month_cell::boldNumber);
     return grand;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "maintenance_work/month_sheet_window.h"
+#include "timesheet/grouped_month_window.h"
 
 namespace tabel {
 
 // The month's pay of every worker per nomenclature group ("Общий табель ЗП").
-class WageTimesheetWindow : public MonthSheetWindow {
+class WageTimesheetWindow : public GroupedMonthWindow {
     Q_OBJECT
 public:
     WageTimesheetWindow(Database& db, ExcelExport& excel, QWidget* parent);

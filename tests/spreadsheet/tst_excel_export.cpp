@@ -1,4 +1,4 @@
-#include "reports/excel_export.h"
+#include "spreadsheet/excel_export.h"
 #include "support/gui.h"
 #include "support/spreadsheet.h"
 

@@ -1,4 +1,4 @@
-#include "reports/sheet_writers.h"
+#include "reports/summary_sheets.h"
 
 #include "core/reserved.h"
 
@@ -19,7 +19,7 @@ const QString kPriceSql = uR"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SEL
 
 // A number as a spreadsheet reads it typed in Russian: decimal comma, no
 // trailing zeros.
-QString sheetNumber(const QVariant& v)
+QString commaNumber(const QVariant& v)
 {
     return formatNumber(toDecimal(v), Mask::None);
 }
@@ -48,7 +48,7 @@ QString outputOperationText(const QVariant& vid, const QVariant& color)
     return vid.toString();
 }
 
-void writeOutputSheet(const ReportData& data, const CellWriter& write, const Progress& progress)
+void writeOutputSheet(const ReportData& data, const SheetWriter& write, const SheetProgress& progress)
 {
     const QList<const ReportData::Row*> rows = data.visibleRows();
     const int total = int(rows.size());
@@ -56,7 +56,7 @@ void writeOutputSheet(const ReportData& data, const CellWriter& write, const Pro
         progress(0, total);
     const QStringList header = {u"Наименование"_qs, u"Операция"_qs, u"Вид продукции"_qs, u"Коробки"_qs, u"Кол-во"_qs};
     for (int c = 0; c < header.size(); ++c)
-        write(c + 1, 1, header[c]);
+        write(c + 1, 1, header[c], {});
     const int nom = data.fieldIndex(u"nom"_qs);
     const int vid = data.fieldIndex(u"vid"_qs);
     const int color = data.fieldIndex(u"color"_qs);
@@ -66,11 +66,11 @@ void writeOutputSheet(const ReportData& data, const CellWriter& write, const Pro
     int sheetRow = 2;
     for (int k = 0; k < total; ++k, ++sheetRow) {
         const ReportData::Row& r = *rows[k];
-        write(1, sheetRow, r.value(nom).toString());
-        write(2, sheetRow, outputOperationText(r.value(vid), r.value(color)));
-        write(3, sheetRow, kindText(r.value(naimen)));
-        write(4, sheetRow, r.value(mass).isNull() ? QString() : sheetNumber(r.value(mass)));
-        write(5, sheetRow, r.value(kolvo).isNull() ? QString() : toDecimal(r.value(kolvo)).toString(0));
+        write(1, sheetRow, r.value(nom).toString(), {});
+        write(2, sheetRow, outputOperationText(r.value(vid), r.value(color)), {});
+        write(3, sheetRow, kindText(r.value(naimen)), {});
+        write(4, sheetRow, r.value(mass).isNull() ? QString() : commaNumber(r.value(mass)), {});
+        write(5, sheetRow, r.value(kolvo).isNull() ? QString() : toDecimal(r.value(kolvo)).toString(0), {});
         if (progress)
             progress(k + 1, total);
     }
@@ -81,21 +81,21 @@ ReportData loadPriceSheet(Database& db)
     return loadReportData(db, kPriceSql, {{u"first_reserved"_qs, kFirstReservedId}, {u"last_reserved"_qs, kLastReservedId}});
 }
 
-void writePriceSheet(const ReportData& data, const CellWriter& write)
+void writePriceSheet(const ReportData& data, const SheetWriter& write)
 {
     const QStringList header = {u"Марка"_qs, u"Операция"_qs, u"Цена"_qs, u"Вид"_qs};
     for (int c = 0; c < header.size(); ++c)
-        write(c + 1, 1, header[c]);
+        write(c + 1, 1, header[c], {});
     const int marka = data.fieldIndex(u"marka"_qs);
     const int vid = data.fieldIndex(u"vid"_qs);
     const int naimen = data.fieldIndex(u"naimen"_qs);
     const int cena = data.fieldIndex(u"cena"_qs);
     int sheetRow = 2;
     for (const ReportData::Row& r : data.rows) {
-        write(1, sheetRow, r.value(marka).toString());
-        write(2, sheetRow, r.value(vid).toString());
-        write(3, sheetRow, sheetNumber(r.value(cena)));
-        write(4, sheetRow, kindText(r.value(naimen)));
+        write(1, sheetRow, r.value(marka).toString(), {});
+        write(2, sheetRow, r.value(vid).toString(), {});
+        write(3, sheetRow, commaNumber(r.value(cena)), {});
+        write(4, sheetRow, kindText(r.value(naimen)), {});
         ++sheetRow;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/result_set.h"
-#include "maintenance_work/month_sheet.h"
+#include "timesheet/month_sheet.h"
 
 namespace tabel {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "maintenance_work/month_sheet_window.h"
+#include "timesheet/grouped_month_window.h"
 
 namespace tabel {
 
 // The month's maintenance work or average-piecework hours and money by
 // nomenclature group, worker and night flag.
-class GroupTimesheetWindow : public MonthSheetWindow {
+class GroupTimesheetWindow : public GroupedMonthWindow {
     Q_OBJECT
 public:
     GroupTimesheetWindow(Database& db, ExcelExport& excel, QWidget* parent);

@@ -1,4 +1,4 @@
-#include "maintenance_work/group_timesheet.h"
+#include "timesheet/group_timesheet.h"
 
 namespace tabel::group_timesheet {
 namespace {
@@ -40,22 +40,22 @@ QString kindHeading(int kind)
 Decimal write(const ResultSet& rs, int kind, const QString& title, const SheetWriter& cell,
               const SheetProgress& progress)
 {
-    cell(1, 1, title, true, true);
-    cell(1, 2, kindHeading(kind), true, true);
-    cell(kNameColumn, 2, u"Фамилия И.О."_qs, true, true);
-    cell(kNightColumn, 2, u"!"_qs, true, true);
+    cell(1, 1, title, month_cell::boldText);
+    cell(1, 2, kindHeading(kind), month_cell::boldText);
+    cell(kNameColumn, 2, u"Фамилия И.О."_qs, month_cell::boldText);
+    cell(kNightColumn, 2, u"!"_qs, month_cell::boldText);
     for (int d = 1; d <= 31; ++d)
-        cell(kFirstDayColumn + d - 1, 2, QString::number(d), false, true);
-    cell(kHoursColumn, 2, u"Итого (ч.)"_qs, true, true);
-    cell(kMoneyColumn, 2, u"Итого (р.)"_qs, true, true);
-    cell(kRateColumn, 2, u"Час (р.)"_qs, true, true);
+        cell(kFirstDayColumn + d - 1, 2, QString::number(d), month_cell::boldNumber);
+    cell(kHoursColumn, 2, u"Итого (ч.)"_qs, month_cell::boldText);
+    cell(kMoneyColumn, 2, u"Итого (р.)"_qs, month_cell::boldText);
+    cell(kRateColumn, 2, u"Час (р.)"_qs, month_cell::boldText);
 
     const int n = rs.rowCount();
     int r = 3;
     Decimal grand;
     if (n == 0) {
-        cell(1, r, u"ИТОГО:"_qs, true, true);
-        cell(kMoneyColumn, r, sheetNumber(grand), false, true);
+        cell(1, r, u"ИТОГО:"_qs, month_cell::boldText);
+        cell(kMoneyColumn, r, sheetNumber(grand), month_cell::boldNumber);
         return grand;
     }
     const int nom = rs.fieldIndex(u"s_nom"_qs);
@@ -69,38 +69,38 @@ Decimal write(const ResultSet& rs, int kind, const QString& title, const SheetWr
     const int d1 = rs.fieldIndex(u"d1"_qs);
 
     const auto groupFooter = [&](const QVariant& total) {
-        cell(kNameColumn, r, u"ИТОГО:"_qs, true, true);
-        cell(kMoneyColumn, r, sheetNumber(exactValue(total)), false, true);
+        cell(kNameColumn, r, u"ИТОГО:"_qs, month_cell::boldText);
+        cell(kMoneyColumn, r, sheetNumber(exactValue(total)), month_cell::boldNumber);
         grand = grand + exactValue(total);
         ++r;
     };
 
-    cell(1, r, rs.value(0, nom).toString().trimmed(), true, true);
+    cell(1, r, rs.value(0, nom).toString().trimmed(), month_cell::boldText);
     QVariant group = rs.value(0, idNom);
     QVariant lastGroupMoney;
     ++r;
     for (int row = 0; row < n; ++row) {
         if (rs.value(row, idNom).toLongLong() != group.toLongLong()) {
             groupFooter(lastGroupMoney);
-            cell(1, r, rs.value(row, nom).toString().trimmed(), true, true);
+            cell(1, r, rs.value(row, nom).toString().trimmed(), month_cell::boldText);
             group = rs.value(row, idNom);
             ++r;
         }
-        cell(kNameColumn, r, rs.value(row, fio).toString().trimmed(), true, false);
-        cell(kNightColumn, r, rs.value(row, night).toString(), true, false);
+        cell(kNameColumn, r, rs.value(row, fio).toString().trimmed(), month_cell::text);
+        cell(kNightColumn, r, rs.value(row, night).toString(), month_cell::text);
         for (int d = 0; d < 31; ++d)
-            cell(kFirstDayColumn + d, r, sheetNumber(rs.value(row, d1 + d)), false, false);
-        cell(kHoursColumn, r, sheetNumber(rs.value(row, hours)), false, false);
-        cell(kMoneyColumn, r, sheetNumber(rs.value(row, money)), false, false);
-        cell(kRateColumn, r, sheetNumber(rs.value(row, rate)), false, false);
+            cell(kFirstDayColumn + d, r, sheetNumber(rs.value(row, d1 + d)), month_cell::number);
+        cell(kHoursColumn, r, sheetNumber(rs.value(row, hours)), month_cell::number);
+        cell(kMoneyColumn, r, sheetNumber(rs.value(row, money)), month_cell::number);
+        cell(kRateColumn, r, sheetNumber(rs.value(row, rate)), month_cell::number);
         lastGroupMoney = rs.value(row, groupMoney);
         ++r;
         if (progress)
-            progress(row + 1);
+            progress(row + 1, kUnknownTotal);
     }
     groupFooter(lastGroupMoney);
-    cell(1, r, u"ИТОГО:"_qs, true, true);
-    cell(kMoneyColumn, r, sheetNumber(grand), false, true);
+    cell(1, r, u"ИТОГО:"_qs, month_cell::boldText);
+    cell(kMoneyColumn, r, sheetNumber(grand), month_cell::boldNumber);
     return grand;
 }
 

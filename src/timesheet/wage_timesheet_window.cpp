@@ -1,6 +1,6 @@
-#include "maintenance_work/wage_timesheet_window.h"
+#include "timesheet/wage_timesheet_window.h"
 
-#include "maintenance_work/wage_timesheet.h"
+#include "timesheet/wage_timesheet.h"
 
 namespace tabel {
 namespace {
@@ -18,7 +18,7 @@ QList<ColumnSpec> columns()
 } // namespace
 
 WageTimesheetWindow::WageTimesheetWindow(Database& db, ExcelExport& excel, QWidget* parent)
-    : MonthSheetWindow(db, excel, parent)
+    : GroupedMonthWindow(db, excel, parent)
 {
     setObjectName(u"Form30"_qs);
     setWindowTitle(kCaption);
