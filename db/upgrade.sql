@@ -8,11 +8,13 @@
 
 SET client_min_messages = warning;
 
--- The worker number an ERP contractor's code stands for, or null when the
--- code is not a whole number (customers and suppliers carry codes of any
--- kind). Every statement that finds a worker's name compares through this
--- function, so the index below serves it and a code such as 'ERP-7' never
--- makes a statement fail.
+-- The worker number an ERP contractor's code stands for, read as the cast
+-- s_code::t_id (numeric(15,0)) of the office's statements reads it: digits
+-- with an optional fraction, rounded to a whole number ('007' is 7, '7.4'
+-- is 7); null for any other code (customers and suppliers carry codes of
+-- any kind), where the cast would fail. Every statement that finds a
+-- worker's name by code compares through this function, so the index below
+-- serves it and a code such as 'ERP-7' never makes a statement fail.
 CREATE OR REPLACE FUNCTION accounts_dep.worker_code(code text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN code ~ '^\s*[+-]?0*[0-9]{1,15}(\.[0-9]*)?\s*$' THEN round(code::numeric) END

@@ -99,12 +99,12 @@ void Shell::wireMenu()
     open(u"N23"_qs, [this] { m_wageSheet->open(); });
     open(u"N21"_qs, [this] { m_position->openChange(true); });
 
-    const auto press = [this](const QString& button, auto command) {
-        connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(command));
+    const auto press = [this](const QString& button, auto command, const QString& failed = {}) {
+        connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(failed, command));
     };
     press(u"Button1"_qs, [this] { m_position->openAdd(); });
     press(u"Button2"_qs, [this] { m_position->openChange(false); });
-    press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); });
+    press(u"Button3"_qs, [this] { m_main->registerPanel()->deleteCurrent(); }, u"Не удалось удалить позицию"_qs);
     press(u"Button6"_qs, [this] { m_painting->open(ShareMode::Painting, m_main); });
     press(u"Button7"_qs, [this] { m_painting->open(ShareMode::Brigade, m_main); });
     press(u"Button5"_qs, [this] { m_maintenanceRegister->open(m_main->registerPanel()->workDate()); });

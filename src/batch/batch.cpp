@@ -1,5 +1,7 @@
 #include "batch/batch.h"
 
+#include "core/file_errors.h"
+
 #include "reports/page_painter.h"
 #include "reports/summary_sheets.h"
 #include "reports/summary_reports.h"
@@ -194,7 +196,12 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
         db.open();
         command->run(db, request);
     } catch (const DbError& e) {
-        err << kProgram << u": "_qs << e.message().trimmed() << u'\n';
+        // The command in the operator's words above the server's reason.
+        const QString failed = request.verb == u"rebuild"_qs
+            ? u"Не удалось перестроить табель"_qs
+            : request.verb == u"export"_qs ? u"Не удалось выгрузить «%1»"_qs.arg(request.what)
+                                           : u"Не удалось выполнить «%1 %2»"_qs.arg(request.verb, request.what);
+        err << kProgram << u": "_qs << commandErrorText(failed, e).trimmed() << u'\n';
         err.flush();
         return kFailed;
     } catch (const CommandFailed& e) {
@@ -215,8 +222,9 @@ void writeWhole(const QString& path, const std::function<QString(const QString&)
     if (target.isDir())
         throw CommandFailed(failed.arg(path, u"это папка"_qs));
     QTemporaryFile part(target.absolutePath() + u"/."_qs + target.fileName() + u"-XXXXXX.part"_qs);
+    errno = 0;
     if (!part.open())
-        throw CommandFailed(failed.arg(path, part.errorString()));
+        throw CommandFailed(failed.arg(path, fileErrorText(errno)));
     part.close();
     if (const QString reason = write(part.fileName()); !reason.isEmpty())
         throw CommandFailed(failed.arg(path, reason));
@@ -225,7 +233,7 @@ void writeWhole(const QString& path, const std::function<QString(const QString&)
                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // rename() replaces an existing file in one step.
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw CommandFailed(failed.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw CommandFailed(failed.arg(path, fileErrorText(errno)));
     part.setAutoRemove(false);
 }
 

@@ -16,7 +16,7 @@ Decimal shiftPiecePrice(const Decimal& normPrice, bool dayOff, int shift)
         price = price * third;
     else if (shift == 4)
         price = price * overtime;
-    return roundPrice(price);
+    return price;
 }
 
 Decimal maintenanceHourlyPrice(const Decimal& normPrice, bool dayOff, bool night)
@@ -28,7 +28,7 @@ Decimal maintenanceHourlyPrice(const Decimal& normPrice, bool dayOff, bool night
         price = price * two;
     if (night)
         price = price * nightFactor;
-    return roundPrice(price);
+    return price;
 }
 
 } // namespace tabel

@@ -175,12 +175,18 @@ QString serverErrorText(const QString& serverText, const QString& sqlState, bool
     QString first;
     if (connectionLost || sqlState.startsWith(u"08"_qs) || sqlState.startsWith(u"57P"_qs)) {
         first = u"Связь с сервером базы данных потеряна. Повторите команду: программа подключится заново."_qs;
+    } else if (sqlState == u"57014"_qs) {
+        first = u"Команда отменена на сервере базы данных (истекло время ожидания или её прервал администратор); ничего не записано."_qs;
     } else if (sqlState == u"22003"_qs) {
         first = u"Число вне допустимого диапазона: уменьшите значение."_qs;
     } else if (sqlState == u"22001"_qs) {
         first = u"Текст длиннее, чем допускает поле: сократите его."_qs;
     } else if (sqlState == u"22P02"_qs || sqlState == u"22007"_qs || sqlState == u"22008"_qs) {
         first = u"Значение записано в неверном формате."_qs;
+    } else if (sqlState == u"22012"_qs) {
+        first = u"Деление на ноль при расчёте."_qs;
+    } else if (sqlState.startsWith(u"22"_qs)) {
+        first = u"Значение не подходит для базы данных."_qs;
     } else if (sqlState == u"23505"_qs) {
         first = u"Такая запись уже есть."_qs;
     } else if (sqlState == u"23503"_qs) {
@@ -191,11 +197,33 @@ QString serverErrorText(const QString& serverText, const QString& sqlState, bool
         first = u"Значение не допускается правилами базы данных."_qs;
     } else if (sqlState == u"40001"_qs || sqlState == u"40P01"_qs || sqlState == u"55P03"_qs) {
         first = u"Данные заняты другим рабочим местом. Повторите команду."_qs;
+    } else if (sqlState.startsWith(u"40"_qs)) {
+        first = u"Транзакция отменена сервером базы данных; ничего не записано. Повторите команду."_qs;
+    } else if (sqlState == u"42501"_qs || sqlState.startsWith(u"28"_qs)) {
+        first = u"Нет прав на эту команду в базе данных: обратитесь к администратору."_qs;
+    } else if (sqlState.startsWith(u"53"_qs)) {
+        first = u"Серверу базы данных не хватает места на диске или памяти: обратитесь к администратору."_qs;
+    } else if (sqlState.startsWith(u"P0"_qs)) {
+        first = u"База данных отказала в команде по своему правилу."_qs;
+    } else if (sqlState.startsWith(u"42"_qs)) {
+        first = u"Сервер базы данных не понял команду: база данных не соответствует этой версии программы."_qs;
+    } else {
+        first = u"Сервер базы данных не выполнил команду."_qs;
     }
-    const QString server = serverText.trimmed();
-    if (first.isEmpty())
-        return server;
+    QString server = serverText.trimmed();
+    // The driver appends the state in brackets, "()" when it has none.
+    if (server.endsWith(u"()"_qs))
+        server = server.chopped(2).trimmed();
     return server.isEmpty() ? first : first + u"\n\n"_qs + server;
+}
+
+QString commandErrorText(const QString& command, const std::exception& e)
+{
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    const QString text = db ? db->message() : QString::fromUtf8(e.what());
+    if (command.isEmpty() || (db && !db->fromServer()))
+        return text;
+    return command + u".\n"_qs + text;
 }
 
 void Database::fail(const QSqlError& error)
@@ -215,7 +243,7 @@ void Database::fail(const QSqlError& error)
             lost = ping.lastError().nativeErrorCode().isEmpty();
         }
     }
-    throw DbError(serverErrorText(text, error.nativeErrorCode(), lost));
+    throw DbError(serverErrorText(text, error.nativeErrorCode(), lost), DbError::Source::Server);
 }
 
 std::shared_ptr<QSqlQuery> Database::newQuery()
@@ -311,10 +339,15 @@ void Database::commit()
     }
     ++m_statements;
     if (!handle().commit()) {
+        // A refused COMMIT has ended the transaction on the server already; a
+        // rollback now would only draw a warning from it.
         const QSqlError e = handle().lastError();
-        handle().rollback();
+        const bool lost = e.nativeErrorCode().isEmpty();
+        if (lost)
+            close(); // the next command reconnects
         throw DbError(serverErrorText(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(),
-                                      e.nativeErrorCode().isEmpty()));
+                                      lost),
+                      DbError::Source::Server);
     }
 }
 

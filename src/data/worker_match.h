@@ -10,10 +10,12 @@ namespace tabel {
 // that for other contractors (customers, suppliers) may be anything. A cast
 // of that text fails on the first code that is not a number and cannot use
 // an index, so every statement compares the number through
-// `accounts_dep.worker_code(s_code)` instead: an immutable function that is
-// null for a code that is not a whole number, with an expression index on
-// the contractors (db/schema.sql, db/upgrade.sql). A contractor whose code is
-// not a number then simply matches no worker.
+// `accounts_dep.worker_code(s_code)` instead: an immutable function that
+// reads the code as the written statements' cast does (a number with an
+// optional fraction, rounded to a whole number: '007' is 7, '7.4' is 7) and
+// is null for any other code, with an expression index on the contractors
+// (db/upgrade.sql). A contractor whose code is not a number then simply
+// matches no worker instead of failing the statement.
 //
 // `person` is the alias of `cmn_contractor.person` in the statement, `worker`
 // the expression holding the worker number (`w_id`, `s.w_id`, `id_p`, ...).

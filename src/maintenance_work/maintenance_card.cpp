@@ -1,5 +1,6 @@
 #include "maintenance_work/maintenance_card.h"
 
+#include "core/hours_limits.h"
 #include "core/pay_factors.h"
 #include "reference/nom_group_list.h"
 #include "reference/worker_list.h"
@@ -27,6 +28,7 @@ const QString kGroupLabel = u"Номенклатура"_qs;
 const QString kHoursLabel = u"ч.    Цена"_qs;
 const QString kPriceLabel = u"р.    Сумма"_qs;
 const QString kNight = u"Ночные"_qs;
+const QString kDayOff = u"Выходной"_qs;
 const QString kChoose = u"..."_qs;
 const QString kSave = u"Записать"_qs;
 const QString kExit = u"Выход"_qs;
@@ -119,7 +121,12 @@ void MaintenanceCard::build()
 
     m_night = new QCheckBox(kNight, frame);
     m_night->setObjectName(u"CBox1"_qs);
-    grid->addWidget(m_night, 3, 0, 1, 3);
+    grid->addWidget(m_night, 3, 0, 1, 2);
+    // The record's own day-off flag: the register's box for a new record,
+    // the stored flag for a change, so a change never loses the factor.
+    m_dayOff = new QCheckBox(kDayOff, frame);
+    m_dayOff->setObjectName(u"CBox2"_qs);
+    grid->addWidget(m_dayOff, 3, 2, 1, 3);
 
     m_save = new QPushButton(kSave, this);
     m_save->setObjectName(u"Button1"_qs);
@@ -140,7 +147,9 @@ void MaintenanceCard::build()
     connect(chooseGroup, &QPushButton::clicked, this, guarded([this] { this->chooseGroup(); }));
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { kindChosen(); });
     connect(m_hours, &QLineEdit::textChanged, this, [this] { showSum(); });
-    connect(m_save, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_night, &QCheckBox::toggled, this, [this] { showSum(); });
+    connect(m_dayOff, &QCheckBox::toggled, this, [this] { showSum(); });
+    connect(m_save, &QPushButton::clicked, this, guarded(u"Не удалось сохранить запись"_qs, [this] { save(); }));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -168,13 +177,15 @@ void MaintenanceCard::kindChosen()
 
 void MaintenanceCard::showSum()
 {
-    const int i = m_kind->currentIndex();
-    if (i < 0 || i >= m_kinds.size()) {
+    // What the register will show for the record: the price with its
+    // factors times the hours.
+    const std::optional<Decimal> price = hourlyPrice();
+    if (!price) {
         m_sum->clear();
         return;
     }
     const Decimal hours = Decimal::fromInt(m_hours->text().toInt());
-    m_sum->setText(shown(m_kinds[i].normPrice * hours));
+    m_sum->setText(shown(*price * hours));
 }
 
 void MaintenanceCard::startAdd()
@@ -187,6 +198,7 @@ void MaintenanceCard::startAdd()
     m_hours->setText(u"0"_qs);
     m_night->setChecked(false);
     m_night->setEnabled(true);
+    m_dayOff->setChecked(m_context ? m_context().dayOff : false);
     m_workerId = 0;
     m_groupId = 0;
     selectKind(kMaintenanceKind);
@@ -205,6 +217,7 @@ void MaintenanceCard::startChange(qint64 id, const MaintenanceEntry& entry, cons
     m_groupId = entry.group;
     m_night->setChecked(entry.night);
     m_night->setEnabled(false); // a record keeps its night flag
+    m_dayOff->setChecked(entry.dayOff);
     selectKind(entry.kind);
 }
 
@@ -233,8 +246,12 @@ std::optional<Decimal> MaintenanceCard::hourlyPrice() const
     const int i = m_kind->currentIndex();
     if (i < 0 || i >= m_kinds.size())
         return std::nullopt;
-    const bool dayOff = m_context ? m_context().dayOff : false;
-    return maintenanceHourlyPrice(m_kinds[i].normPrice, dayOff, m_night->isChecked());
+    return maintenanceHourlyPrice(m_kinds[i].normPrice, dayOff(), m_night->isChecked());
+}
+
+bool MaintenanceCard::dayOff() const
+{
+    return m_dayOff->isChecked();
 }
 
 void MaintenanceCard::save()
@@ -250,6 +267,10 @@ void MaintenanceCard::save()
         msg::error(kNoHours);
         return;
     }
+    if (const std::optional<QString> wrong = hoursOutOfRange(hours, u"ч."_qs, kMinMaintenanceHours)) {
+        msg::error(*wrong);
+        return;
+    }
     const MaintenanceCardContext day = m_context ? m_context() : MaintenanceCardContext{};
     MaintenanceEntry e;
     e.worker = m_workerId;
@@ -257,14 +278,23 @@ void MaintenanceCard::save()
     e.kind = m_kind->currentData().toInt();
     e.hours = hours;
     e.price = *price;
-    e.dayOff = day.dayOff;
+    e.dayOff = dayOff();
     e.night = m_night->isChecked();
     e.date = day.date;
     e.shift = day.shift;
-    if (m_mode == Add)
+    if (m_mode == Add) {
         m_store.add(e);
-    else
-        m_store.change(m_id, e);
+    } else {
+        try {
+            m_store.change(m_id, e);
+        } catch (const RecordGone& gone) {
+            // Nothing is left to edit: the card closes and the register,
+            // active again, reads the day anew.
+            msg::showError(gone);
+            reject();
+            return;
+        }
+    }
     accept();
 }
 

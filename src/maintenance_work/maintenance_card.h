@@ -21,13 +21,15 @@ class WorkerList;
 // What the register tells the card about the record and the day.
 struct MaintenanceCardContext {
     QDate date;
-    bool dayOff = false;
+    bool dayOff = false; // the register's "Выходной": a new record's day-off flag
     int shift = 1;
 };
 
 // Enters or changes one maintenance work record: worker, group, kind,
-// hours, night work. Prices it from the kind's norm, writes it with its
-// timesheet cell and closes with Accepted.
+// hours, night work, day off. Prices it from the kind's norm, writes it with
+// its timesheet cell and closes with Accepted. A new record takes its
+// day-off flag from the register; a changed one keeps its own until the
+// operator ticks or unticks the card's "Выходной".
 class MaintenanceCard : public QDialog, public Activatable {
     Q_OBJECT
 public:
@@ -45,8 +47,9 @@ public:
 
     void activate() override {}
 
-    // The hourly price the card would write now.
+    // The hourly price the card would write now, with its factors.
     std::optional<Decimal> hourlyPrice() const;
+    bool dayOff() const;
 
 private:
     void build();
@@ -71,6 +74,7 @@ private:
     QLineEdit* m_price;
     QLineEdit* m_sum;
     QCheckBox* m_night;
+    QCheckBox* m_dayOff;
     QPushButton* m_save;
 
     int m_mode = Add;

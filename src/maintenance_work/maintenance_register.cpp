@@ -98,8 +98,8 @@ MaintenanceRegister::MaintenanceRegister(Database& db, WorkerList* workers, NomG
     connect(add, &QPushButton::clicked, this, guarded([this] { this->add(); }));
     connect(change, &QPushButton::clicked, this, guarded([this] { this->change(); }));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, guarded([this] { this->change(); }));
-    connect(remove, &QPushButton::clicked, this, guarded([this] { this->remove(); }));
-    connect(recalculate, &QPushButton::clicked, this, guarded([this] { this->recalculate(); }));
+    connect(remove, &QPushButton::clicked, this, guarded(u"Не удалось удалить запись"_qs, [this] { this->remove(); }));
+    connect(recalculate, &QPushButton::clicked, this, guarded(u"Не удалось пересчитать среднесдельные расценки"_qs, [this] { this->recalculate(); }));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate& d) { runGuarded([this, d] { dateChanged(d); }); });
     connect(m_dayOff, &QCheckBox::toggled, this, &MaintenanceRegister::styleDayOff);
@@ -174,6 +174,7 @@ void MaintenanceRegister::change()
     e.kind = m_records->value(u"id_o"_qs).toInt();
     e.hours = m_records->value(u"cnt"_qs).toInt();
     e.night = m_records->value(u"i_night"_qs).toInt() != 0;
+    e.dayOff = m_records->value(u"i_holiday"_qs).toInt() != 0;
     e.date = m_records->value(u"d_date"_qs).toDate();
     m_card->startChange(m_records->value(u"id"_qs).toLongLong(), e, m_records->value(u"fio"_qs).toString(),
                         m_records->value(u"s_caption"_qs).toString());

@@ -1,5 +1,6 @@
 #include "maintenance_work/maintenance_store.h"
 
+#include "core/hours_limits.h"
 #include "timesheet/cell_upkeep.h"
 
 #include <algorithm>
@@ -73,6 +74,8 @@ void checkEntry(const MaintenanceEntry& e)
 {
     if (e.worker == 0 || e.group == 0 || !e.date.isValid())
         throw DbError(u"Все поля должны быть заполнены!"_qs);
+    if (const std::optional<QString> wrong = hoursOutOfRange(e.hours, u"ч."_qs, kMinMaintenanceHours))
+        throw DbError(*wrong);
 }
 
 } // namespace
@@ -142,7 +145,7 @@ void MaintenanceStore::change(qint64 id, const MaintenanceEntry& entry)
     Transaction tx = m_db.transaction();
     const std::optional<MaintenanceCellRef> old = lockRecord(id);
     if (!old)
-        throw DbError(kRecordGoneText);
+        throw RecordGone();
     // The record keeps its date whatever the card was opened on.
     MaintenanceEntry e = entry;
     e.date = old->date;
@@ -170,7 +173,7 @@ void MaintenanceStore::remove(qint64 id)
     Transaction tx = m_db.transaction();
     const std::optional<MaintenanceCellRef> old = lockRecord(id);
     if (!old)
-        throw DbError(kRecordGoneText);
+        throw RecordGone();
     CommandLocks().cell(*old).take(m_db);
     m_db.exec(kDelete, {{u"id"_qs, id}});
     CellUpkeep(m_db).afterDelete(*old);

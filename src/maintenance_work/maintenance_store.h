@@ -60,11 +60,11 @@ public:
     qint64 add(const MaintenanceEntry& entry);
     // Rewrites the record (its date stays) and keeps the cell it lands in
     // and, when it moved to another worker, kind, group or night flag, the
-    // cell it left. A record, worker or group deleted meanwhile is refused
-    // (DbError).
+    // cell it left. A record deleted meanwhile is refused with RecordGone,
+    // a worker or group deleted meanwhile with DbError (kReferenceGoneText).
     void change(qint64 id, const MaintenanceEntry& entry);
     // Deletes the record and writes its cell again; a record already gone
-    // is refused (DbError).
+    // is refused (RecordGone).
     void remove(qint64 id);
 
     // Reprices every average-piecework record of the month from its
@@ -85,6 +85,13 @@ private:
 // The message of a save or delete of a record another workplace deleted.
 inline const QString kRecordGoneText =
     QStringLiteral("Запись уже удалена на другом рабочем месте. Изменения не сохранены; список будет обновлён.");
+
+// A change or delete of a record another workplace deleted: the card has
+// nothing left to edit and the register must be read again.
+class RecordGone : public DbError {
+public:
+    RecordGone() : DbError(kRecordGoneText) {}
+};
 
 // The message of a save whose worker or group another workplace deleted.
 inline const QString kReferenceGoneText = QStringLiteral(

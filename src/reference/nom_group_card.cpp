@@ -49,7 +49,7 @@ NomGroupCard::NomGroupCard(NomGroupStore& store, QWidget* parent) : QDialog(pare
     grid->addWidget(m_excluded, 2, 0);
 
     m_save = layOutCard(this, box, u"Button6"_qs, kExit).save;
-    connect(m_save, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_save, &QPushButton::clicked, this, guarded(u"Не удалось сохранить номенклатурную группу"_qs, [this] { save(); }));
 }
 
 void NomGroupCard::startAdd()

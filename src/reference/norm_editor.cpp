@@ -301,7 +301,7 @@ NormEditor::NormEditor(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: no resizing, no maximising
 
-    connect(m_save, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_save, &QPushButton::clicked, this, guarded(u"Не удалось сохранить норму"_qs, [this] { save(); }));
     // The write was refused inside the view's own commit: tell the operator
     // and leave once that is over, re-reading the price list.
     m_model->onOperationGone = [this] {
@@ -311,7 +311,7 @@ NormEditor::NormEditor(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(
                 runGuarded([this] { save(); });
         }, Qt::QueuedConnection);
     };
-    connect(remove, &QPushButton::clicked, this, guarded([this] { removeCurrent(); }));
+    connect(remove, &QPushButton::clicked, this, guarded(u"Не удалось удалить норму"_qs, [this] { removeCurrent(); }));
 }
 
 NormEditor::~NormEditor() = default;

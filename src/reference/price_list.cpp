@@ -74,7 +74,7 @@ PriceList::PriceList(DataModule& dm, ExcelExport& excel, QWidget* parent)
     m_card->chooseOperationType = [this] { return m_types->choose(); };
     m_norms = new NormEditor(dm, this);
     m_prices = checkBox(u"CheckBox1"_qs);
-    connect(button(u"Button5"_qs), &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
+    connect(button(u"Button5"_qs), &QPushButton::clicked, this, guarded(u"Не удалось выгрузить цены в Excel"_qs, [this] { exportToExcel(); }));
 }
 
 void PriceList::openMaintenance()

@@ -108,7 +108,7 @@ ProductCard::ProductCard(DataModule& dm, ProductStore& store, QWidget* parent)
     grid->addWidget(m_group, 2, 0, 1, 2);
 
     QPushButton* saveButton = layOutCard(this, box).save;
-    connect(saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(saveButton, &QPushButton::clicked, this, guarded(u"Не удалось сохранить изделие"_qs, [this] { save(); }));
 }
 
 void ProductCard::startAdd()

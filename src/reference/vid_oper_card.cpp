@@ -36,7 +36,7 @@ VidOperCard::VidOperCard(DataModule& dm, QWidget* parent) : QDialog(parent), m_s
     form->addRow(u"Операция"_qs, m_name);
 
     m_save = layOutCard(this, group).save;
-    connect(m_save, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_save, &QPushButton::clicked, this, guarded(u"Не удалось сохранить вид операции"_qs, [this] { save(); }));
 }
 
 void VidOperCard::startAdd()

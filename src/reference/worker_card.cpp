@@ -69,7 +69,7 @@ WorkerCard::WorkerCard(WorkerStore& store, QWidget* parent) : QDialog(parent), m
     const CardButtons buttons = layOutCard(this, group);
     m_save = buttons.save;
     m_cancel = buttons.cancel;
-    connect(m_save, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_save, &QPushButton::clicked, this, guarded(u"Не удалось сохранить работника"_qs, [this] { save(); }));
 
     // The wheel anywhere over the card steps the focused lookup box, so
     // every widget of the card reports its wheel turns here. The boxes'

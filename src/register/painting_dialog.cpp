@@ -1,5 +1,6 @@
 #include "register/painting_dialog.h"
 
+#include "core/hours_limits.h"
 #include "register/share_chooser.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -167,8 +168,8 @@ PaintingDialog::PaintingDialog(Database& db, ShiftRegister& reg, std::function<Q
 
     connect(pick, &QPushButton::clicked, this, guarded([this] { choosePainter(); }));
     connect(m_add, &QPushButton::clicked, this, guarded([this] { addShare(); }));
-    connect(m_remove, &QPushButton::clicked, this, guarded([this] { removeShare(); }));
-    connect(saveButton, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_remove, &QPushButton::clicked, this, guarded(u"Не удалось удалить долю"_qs, [this] { removeShare(); }));
+    connect(saveButton, &QPushButton::clicked, this, guarded(u"Не удалось сохранить оплату покраски"_qs, [this] { save(); }));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_worked, &QLineEdit::textChanged, this, guarded([this] { showTotals(); }));
 }
@@ -278,6 +279,10 @@ void PaintingDialog::save()
         const std::optional<int> hours = workedHours();
         if (!hours) {
             msg::error(kHoursDigits);
+            return;
+        }
+        if (const std::optional<QString> wrong = hoursOutOfRange(*hours, u"Отработано (ч.)"_qs, kMinShiftHours)) {
+            msg::error(*wrong);
             return;
         }
         m_store.save({m_workDate(), m_reg.curSmena(), *hours, m_mode});

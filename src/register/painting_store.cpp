@@ -34,10 +34,14 @@ const QString kInsertShareSql = uR"(insert into accounts_dep.painting_temp(id_p,
 const QString kClearSharesSql = uR"(DELETE FROM accounts_dep.painting_temp WHERE id_p=:id_p)"_qs;
 const QString kRemoveShareSql = uR"(DELETE FROM accounts_dep.painting_temp WHERE id=:id and id_p=:id_p)"_qs;
 
-// The sums the record is priced from, read inside the save's transaction;
-// the transaction lock is granted at once while this workplace holds the
-// painter and refused while another one does (after a lost connection).
-const QString kSaveSumsSql = uR"(select pg_try_advisory_xact_lock(:kind, :key) as mine,
+// The sums the record is priced from, read inside the save's transaction,
+// and the painter's hold: still this session's, or taken again after a
+// reconnect ended it; refused while another workplace holds him. CASE keeps
+// a hold this session has from being taken twice.
+const QString kSaveSumsSql = uR"(select case when exists (select 1 from pg_locks l
+                                    where l.locktype = 'advisory' and l.pid = pg_backend_pid() and l.granted
+                                      and l.classid::bigint = :kind and l.objid::bigint = :key and l.objsubid = 2)
+            then true else pg_try_advisory_lock(:kind, :key) end as mine,
        sum(pt.f_count*pt.f_time)::t_money f_count, sum(pt.f_time)::t_money f_time
   from accounts_dep.painting_temp pt where pt.id_p = :id_p)"_qs;
 

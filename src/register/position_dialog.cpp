@@ -187,7 +187,7 @@ PositionDialog::PositionDialog(DataModule& dm, ShiftRegister& reg, WorkerList& w
     connect(m_pickOperation, &QPushButton::clicked, this, guarded([this] { chooseOperation(); }));
     connect(m_kolVo, &DigitsEdit::left, this, guarded([this] { recalculate(); }));
     connect(m_time, &DigitsEdit::left, this, guarded([this] { recalculate(); }));
-    connect(m_record, &QPushButton::clicked, this, guarded([this] { save(); }));
+    connect(m_record, &QPushButton::clicked, this, guarded(u"Не удалось сохранить позицию"_qs, [this] { save(); }));
     connect(m_new, &QPushButton::clicked, this, guarded([this] { startNew(); }));
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_helpersBox, &QCheckBox::toggled, this, [this](bool on) { runGuarded([this, on] { helpersTicked(on); }); });
@@ -357,6 +357,9 @@ void PositionDialog::save()
         return;
     case PositionEntry::Outcome::ReferenceGone:
         msg::error(kReferenceGone, msg::kErrorCaption);
+        return;
+    case PositionEntry::Outcome::OutOfRange:
+        msg::error(r.message, msg::kErrorCaption);
         return;
     case PositionEntry::Outcome::Saved:
         break;

@@ -1,5 +1,7 @@
 #include "register/position_entry.h"
 
+#include "core/hours_limits.h"
+
 #include "core/share_rates.h"
 #include "core/reserved.h"
 
@@ -38,6 +40,11 @@ QString PositionEntry::shown(const Decimal& d)
     // The decimal comma, as the grids show numbers.
     QString text = d.toString();
     return text.replace(u'.', u',');
+}
+
+QString PositionEntry::shownMoney(const Decimal& d)
+{
+    return roundMoney(d).toString(kMoneyPlaces).replace(u'.', u',');
 }
 
 void PositionEntry::startAdd()
@@ -83,7 +90,7 @@ std::optional<PositionTexts> PositionEntry::startChange(bool copy)
         t.input.color = q.value(u"color"_qs).toString();
     t.cena = shown(roundPrice(m_cena));
     const Decimal kolVo = Decimal::parse(t.input.kolVo).value_or(Decimal{});
-    t.summa = shown(roundPrice(kolVo * m_cena));
+    t.summa = shownMoney(kolVo * m_cena);
     return t;
 }
 
@@ -122,7 +129,7 @@ PositionFigures PositionEntry::figures(const QString& kolVo) const
     f.cena = shown(roundPrice(m_cena));
     f.basePrice = shown(roundPrice(m_basePrice.value_or(Decimal{})));
     const Decimal quantity = Decimal::fromInt(wholeNumber(kolVo).value_or(0));
-    f.summa = shown(roundPrice(quantity * m_cena));
+    f.summa = shownMoney(quantity * m_cena);
     return f;
 }
 
@@ -153,6 +160,11 @@ PositionEntry::SaveResult PositionEntry::save(const PositionInput& in)
     number(in.time, u"Время"_qs, p.time);
     if (!r.badField.isEmpty()) {
         r.outcome = Outcome::NotANumber;
+        return r;
+    }
+    if (const std::optional<QString> wrong = hoursOutOfRange(p.time, u"Время"_qs, kMinShiftHours)) {
+        r.outcome = Outcome::OutOfRange;
+        r.message = *wrong;
         return r;
     }
     p.workerId = m_workerId;

@@ -53,10 +53,12 @@ public:
         Duplicate,
         Gone,         // the record was deleted at another workplace
         ReferenceGone, // its worker or operation was deleted at another workplace
+        OutOfRange,   // more hours than a day has; see message
     };
     struct SaveResult {
         Outcome outcome = Outcome::Saved;
         QString badField;          // the label of the box that is not a number
+        QString message;           // why a value is out of range
         bool helpersOpen = false;  // the helper list may be worked on
     };
     enum class HelperOutcome { Added, NoHours, NotANumber, Failed };
@@ -105,6 +107,8 @@ public:
     // Digits only, and not empty; the value as a whole number.
     static std::optional<int> wholeNumber(const QString& text);
     static QString shown(const Decimal& d);
+    // Money as the dialog shows it: two decimals, half to even, a comma.
+    static QString shownMoney(const Decimal& d);
 
 private:
     void releaseHelpers();

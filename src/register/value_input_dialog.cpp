@@ -1,5 +1,6 @@
 #include "register/value_input_dialog.h"
 
+#include "core/hours_limits.h"
 #include "register/position_entry.h"
 #include "widgets/digits_edit.h"
 #include "widgets/guard.h"
@@ -84,6 +85,11 @@ void ValueInputDialog::record()
     }
     if (*hours <= 0) {
         msg::error(kNotPositive, msg::kErrorCaption);
+        reject();
+        return;
+    }
+    if (const std::optional<QString> wrong = hoursOutOfRange(*hours, kHoursLabel, 1)) {
+        msg::error(*wrong, msg::kErrorCaption);
         reject();
         return;
     }

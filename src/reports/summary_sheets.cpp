@@ -17,6 +17,9 @@ group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.
 // operations of maintenance work and share lines are no plant operations.
 const QString kPriceSql = uR"(select izdel.MARKA, vid_oper.VID, oper.NAIMEN,(SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, coalesce((select min(norm.price) from accounts_dep.norm where norm.o_id=oper.id), 0)::numeric as cena, oper.id, oper.i_id, oper.VID as oper_vid from accounts_dep.OPER,accounts_dep.IZDEL,accounts_dep.VID_OPER where OPER.i_id=IZDEL.id and oper.vid=vid_oper.id and oper.id not between :first_reserved and :last_reserved order by izdel.marka, vid_oper.vid, oper.naimen)"_qs;
 
+// Every column fitted to its contents, so no name is cut when the file opens.
+constexpr CellFormat kFitted{.autoFit = true};
+
 // A number as a spreadsheet reads it typed in Russian: decimal comma, no
 // trailing zeros.
 QString commaNumber(const QVariant& v)
@@ -56,7 +59,7 @@ void writeOutputSheet(const ReportData& data, const SheetWriter& write, const Sh
         progress(0, total);
     const QStringList header = {u"Наименование"_qs, u"Операция"_qs, u"Вид продукции"_qs, u"Коробки"_qs, u"Кол-во"_qs};
     for (int c = 0; c < header.size(); ++c)
-        write(c + 1, 1, header[c], {});
+        write(c + 1, 1, header[c], kFitted);
     const int nom = data.fieldIndex(u"nom"_qs);
     const int vid = data.fieldIndex(u"vid"_qs);
     const int color = data.fieldIndex(u"color"_qs);
@@ -66,11 +69,11 @@ void writeOutputSheet(const ReportData& data, const SheetWriter& write, const Sh
     int sheetRow = 2;
     for (int k = 0; k < total; ++k, ++sheetRow) {
         const ReportData::Row& r = *rows[k];
-        write(1, sheetRow, r.value(nom).toString(), {});
-        write(2, sheetRow, outputOperationText(r.value(vid), r.value(color)), {});
-        write(3, sheetRow, kindText(r.value(naimen)), {});
-        write(4, sheetRow, r.value(mass).isNull() ? QString() : commaNumber(r.value(mass)), {});
-        write(5, sheetRow, r.value(kolvo).isNull() ? QString() : toDecimal(r.value(kolvo)).toString(0), {});
+        write(1, sheetRow, r.value(nom).toString(), kFitted);
+        write(2, sheetRow, outputOperationText(r.value(vid), r.value(color)), kFitted);
+        write(3, sheetRow, kindText(r.value(naimen)), kFitted);
+        write(4, sheetRow, r.value(mass).isNull() ? QString() : commaNumber(r.value(mass)), kFitted);
+        write(5, sheetRow, r.value(kolvo).isNull() ? QString() : toDecimal(r.value(kolvo)).toString(0), kFitted);
         if (progress)
             progress(k + 1, total);
     }
@@ -85,17 +88,17 @@ void writePriceSheet(const ReportData& data, const SheetWriter& write)
 {
     const QStringList header = {u"Марка"_qs, u"Операция"_qs, u"Цена"_qs, u"Вид"_qs};
     for (int c = 0; c < header.size(); ++c)
-        write(c + 1, 1, header[c], {});
+        write(c + 1, 1, header[c], kFitted);
     const int marka = data.fieldIndex(u"marka"_qs);
     const int vid = data.fieldIndex(u"vid"_qs);
     const int naimen = data.fieldIndex(u"naimen"_qs);
     const int cena = data.fieldIndex(u"cena"_qs);
     int sheetRow = 2;
     for (const ReportData::Row& r : data.rows) {
-        write(1, sheetRow, r.value(marka).toString(), {});
-        write(2, sheetRow, r.value(vid).toString(), {});
-        write(3, sheetRow, commaNumber(r.value(cena)), {});
-        write(4, sheetRow, kindText(r.value(naimen)), {});
+        write(1, sheetRow, r.value(marka).toString(), kFitted);
+        write(2, sheetRow, r.value(vid).toString(), kFitted);
+        write(3, sheetRow, commaNumber(r.value(cena)), kFitted);
+        write(4, sheetRow, kindText(r.value(naimen)), kFitted);
         ++sheetRow;
     }
 }

@@ -9,7 +9,7 @@ namespace tabel::report {
 
 // The window writes through the spreadsheet helper, the command-line tool
 // straight into a workbook: one sheet layout serves both. Cells are plain
-// (numbers read as numbers, columns at their default width).
+// (numbers read as numbers), every column fitted to its contents.
 
 // The summary reports window's export: good pieces and their mass per
 // nomenclature group, operation and kind in the period.

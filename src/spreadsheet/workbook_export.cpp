@@ -1,5 +1,6 @@
 #include "spreadsheet/workbook_export.h"
 
+#include "core/file_errors.h"
 #include "spreadsheet/xlsx_book.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace tabel {
 
@@ -43,8 +46,9 @@ QString folderProblem(const QString& dir)
     if (!QDir().mkpath(dir))
         return u"Папку не удаётся создать."_qs;
     QTemporaryFile probe(QDir(dir).filePath(u".tabel-XXXXXX"_qs));
+    errno = 0;
     if (!probe.open())
-        return u"В папку нельзя записать файл: "_qs + probe.errorString();
+        return u"В папку нельзя записать файл: "_qs + fileErrorText(errno) + u'.';
     return {};
 }
 
@@ -135,8 +139,9 @@ QString WorkbookExport::save()
     // when complete, so the folder never shows a half-written file and a
     // failure leaves nothing behind.
     QTemporaryFile part(QDir(dir).filePath(u"."_qs + m_title + u"-XXXXXX.part"_qs));
+    errno = 0;
     if (!part.open())
-        fail(kErrorCaption, kSaveFailed.arg(native(dir), part.errorString()));
+        fail(kErrorCaption, kSaveFailed.arg(native(dir), fileErrorText(errno)));
     const QString partPath = part.fileName();
     part.close();
     if (const QString reason = m_book->saveAs(partPath); !reason.isEmpty())
@@ -151,10 +156,12 @@ QString WorkbookExport::save()
         if (QFile::exists(target))
             continue;
         QFile file(partPath);
+        errno = 0;
         if (file.rename(target))
             break;
+        const int error = errno;
         if (!QFile::exists(target) || n >= 1000)
-            fail(kErrorCaption, kSaveFailed.arg(native(dir), file.errorString()));
+            fail(kErrorCaption, kSaveFailed.arg(native(dir), fileErrorText(error)));
     }
     part.setAutoRemove(false);
     // The temporary file was private to us; the saved workbook is an

@@ -1,15 +1,29 @@
 #include "spreadsheet/xlsx_book.h"
 
+#include "core/file_errors.h"
+
 #include <QFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace tabel {
 
 namespace {
+
+// The library names its failures in English; a failure to write the file
+// is told by the system's reason, in Russian.
+QString xlsxErrorText(lxw_error error)
+{
+    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        return QStringLiteral("недостаточно памяти");
+    if (errno != 0)
+        return fileErrorText(errno);
+    return QStringLiteral("не удалось сформировать файл .xlsx (%1)").arg(QString::fromUtf8(lxw_strerror(error)));
+}
 
 bool isDigit(QChar c)
 {
@@ -140,6 +154,7 @@ QString XlsxBook::saveAs(const QString& path) const
 {
     lxw_workbook_options options{};
     const QByteArray fileName = QFile::encodeName(path);
+    errno = 0;
     lxw_workbook* workbook = workbook_new_opt(fileName.constData(), &options);
     if (!workbook)
         return QStringLiteral("недостаточно памяти");
@@ -148,7 +163,7 @@ QString XlsxBook::saveAs(const QString& path) const
     // behind from this step.
     auto fail = [workbook](lxw_error error) {
         lxw_workbook_free(workbook);
-        return QString::fromUtf8(lxw_strerror(error));
+        return xlsxErrorText(error);
     };
 
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, m_sheetName.toUtf8().constData());
@@ -181,9 +196,10 @@ QString XlsxBook::saveAs(const QString& path) const
             return fail(error);
     }
 
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        return QString::fromUtf8(lxw_strerror(error));
+        return xlsxErrorText(error);
     return {};
 }
 

@@ -38,7 +38,7 @@ GroupedMonthWindow::GroupedMonthWindow(Database& db, ExcelExport& excel, QWidget
 
     connect(monthBox(), &QComboBox::activated, this, guarded([this] { load(); }));
     connect(yearBox(), &QComboBox::activated, this, guarded([this] { load(); }));
-    connect(excelButton(), &QPushButton::clicked, this, guarded([this] { exportWorkbook(); }));
+    connect(excelButton(), &QPushButton::clicked, this, guarded(u"Не удалось выгрузить табель в Excel"_qs, [this] { exportWorkbook(); }));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 

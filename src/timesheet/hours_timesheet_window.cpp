@@ -83,6 +83,7 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent)
         grid->setObjectName(u"DBGrid%1"_qs.arg(shift));
         grid->horizontalHeader()->setMinimumSectionSize(16);
         grid->setTextElideMode(Qt::ElideNone);
+        grid->setPlainSelection(true);
         grid->setStyler([this, totalBackground](const ResultSet& rs, int row, const QString& field, CellStyle& style) {
             if (field == u"summ") {
                 style.background = totalBackground;
@@ -114,14 +115,14 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent)
             m_rebuild = new QPushButton(u"Перестроить"_qs, page);
             m_rebuild->setObjectName(u"Button1"_qs);
             m_rebuild->setAutoDefault(false);
-            connect(m_rebuild, &QPushButton::clicked, this, guarded([this] { rebuild(); }));
+            connect(m_rebuild, &QPushButton::clicked, this, guarded(u"Не удалось перестроить табель"_qs, [this] { rebuild(); }));
             m_progress = new QProgressBar(page);
             m_progress->setObjectName(u"PB"_qs);
             m_progress->setMinimum(1);
             m_progress->setTextVisible(false);
             m_progress->hide();
             excelButton()->setMinimumWidth(120);
-            connect(excelButton(), &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
+            connect(excelButton(), &QPushButton::clicked, this, guarded(u"Не удалось выгрузить табель в Excel"_qs, [this] { exportToExcel(); }));
             bar->addWidget(m_rebuild);
             bar->addWidget(m_progress, 1);
             bar->addStretch();
@@ -200,6 +201,7 @@ void HoursTimesheetWindow::colourDays()
         colourDayTitles(grid->resultModel(), 1, m_days);
         grid->viewport()->update();
     }
+    widenToShow(m_grids[0]);
 }
 
 void HoursTimesheetWindow::rebuild()

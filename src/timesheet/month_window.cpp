@@ -3,7 +3,12 @@
 #include "widgets/result_set_model.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace tabel {
 
@@ -100,6 +105,21 @@ SheetProgress MonthWindow::exportProgress() const
 void MonthWindow::resetExcelCaption()
 {
     m_excelButton->setText(kExcel);
+}
+
+void MonthWindow::widenToShow(QTableView* grid)
+{
+    if (layout())
+        layout()->activate();
+    const int columns = grid->horizontalHeader()->length();
+    const int room = grid->width() - 2 * grid->frameWidth() - grid->verticalScrollBar()->sizeHint().width();
+    if (columns <= room)
+        return;
+    int wanted = width() + columns - room;
+    if (const QScreen* s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width());
+    setMinimumWidth(wanted);
+    resize(wanted, height());
 }
 
 void MonthWindow::colourDayTitles(ResultSetModel* model, int firstDayColumn, const QList<DayColumn>& days)

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QPushButton;
+class QTableView;
 
 namespace tabel {
 
@@ -65,6 +66,10 @@ protected:
     SheetProgress exportProgress() const;
     // Gives the export button its own caption back.
     void resetExcelCaption();
+
+    // Widens the window so that every column of `grid` shows without a
+    // horizontal scroll bar, as far as the screen allows.
+    void widenToShow(QTableView* grid);
 
     // Colours the titles of the day columns (day d in firstDayColumn + d - 1).
     static void colourDayTitles(ResultSetModel* model, int firstDayColumn, const QList<DayColumn>& days);

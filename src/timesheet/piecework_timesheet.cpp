@@ -1,7 +1,5 @@
 #include "timesheet/piecework_timesheet.h"
 
-#include "data/worker_match.h"
-
 namespace tabel {
 namespace {
 
@@ -14,24 +12,19 @@ QString dayPart()
     return terms.join(u", "_qs);
 }
 
-const QString kPieceworkSql = uR"(select p.s_caption fio, p.id,h.i_type, (select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.w_id=h.w_id) i_time, (select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=h.w_id) f_price, (select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end from accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=h.w_id) average_price, %1 from  cmn_contractor.person p, accounts_dep.h_tabel h where h.year=:i_year and h.month=:i_month and %WORKER% and i_type=0 group by p.id, p.s_caption, h.w_id, h.i_type order by fio)"_qs;
+// A line's name is the contractor whose id is the row's worker number; the
+// month's records are read by that number, an integer the records' index
+// serves.
+const QString kPieceworkSql = uR"(select p.s_caption fio, p.id,h.i_type, (select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.w_id=h.w_id) i_time, (select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=h.w_id) f_price, (select case when coalesce(sum(s.time),0)::numeric(10,2)=0 then 0 else coalesce(sum((s.kol_vo-s.brak)*s.cena)/sum(time),0)::numeric(10,2) end from accounts_dep.smena s where s.data<:d_date5 and s.data>=:d_date6 and s.w_id=h.w_id) average_price, %1 from  cmn_contractor.person p, accounts_dep.h_tabel h where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=0 group by p.id, p.s_caption, h.w_id, h.i_type order by fio)"_qs;
 
-const QString kGeneralSql = uR"(select p.s_caption fio, p.id, coalesce((select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.w_id=h.w_id),0)+ coalesce((select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date7 and f.d_date>=:d_date8 and f.id_p=h.w_id),0) i_time, coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=h.w_id),0)+  coalesce((select sum(f.cnt*f.price)::numeric(10,2)from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=h.w_id),0) f_price, %1 from  cmn_contractor.person p, accounts_dep.h_tabel h where h.year=:i_year and h.month=:i_month and %WORKER% group by p.id, p.s_caption, h.w_id order by fio)"_qs;
+const QString kGeneralSql = uR"(select p.s_caption fio, p.id, coalesce((select sum(s.time) from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.w_id=h.w_id),0)+ coalesce((select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date7 and f.d_date>=:d_date8 and f.id_p=h.w_id),0) i_time, coalesce((select sum((s.kol_vo-s.brak)*s.cena)::numeric(10,2)from accounts_dep.smena s where s.data<:d_date3 and s.data>=:d_date4 and s.w_id=h.w_id),0)+  coalesce((select sum(f.cnt*f.price)::numeric(10,2)from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=h.w_id),0) f_price, %1 from  cmn_contractor.person p, accounts_dep.h_tabel h where h.year=:i_year and h.month=:i_month and h.w_id=p.id group by p.id, p.s_caption, h.w_id order by fio)"_qs;
 
 // %2 is the kind: 7777 maintenance work, 7778 average piecework.
-const QString kKindSql = uR"(select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night, (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=h.w_id and f.id_o=%2 and f.i_night=h.i_night) i_time, (select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=h.w_id and f.id_o=%2 and f.i_night=h.i_night) f_price, (select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end  from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=h.w_id and f.id_o=%2 and f.i_night=h.i_night) average_price, %1 from  cmn_contractor.person p, accounts_dep.h_tabel h where h.year=:i_year and h.month=:i_month and %WORKER% and i_type=%2  group by p.id, p.s_caption, h.w_id, h.i_type, h.i_night order by fio)"_qs;
+const QString kKindSql = uR"(select p.s_caption fio, p.id,h.i_type, case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night, (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=h.w_id and f.id_o=%2 and f.i_night=h.i_night) i_time, (select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=h.w_id and f.id_o=%2 and f.i_night=h.i_night) f_price, (select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end  from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=h.w_id and f.id_o=%2 and f.i_night=h.i_night) average_price, %1 from  cmn_contractor.person p, accounts_dep.h_tabel h where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%2  group by p.id, p.s_caption, h.w_id, h.i_type, h.i_night order by fio)"_qs;
 
 // The panel's three amounts as the office's statements give them, read in
 // one round trip.
 const QString kTotalsSql = uR"(select (select sum((s.kol_vo-s.brak)*s.cena)::numeric(100,2) as price from accounts_dep.smena s where s.data<:d_date1 and s.data>=:d_date2 and s.cena>0 and s.kol_vo>0) price, (select sum(f.cnt*f.price)::numeric(100,2) as price from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=7777) price7, (select sum(f.cnt*f.price)::numeric(100,2) as price from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.cnt>0 and f.price>0 and f.id_o=7778) price8)"_qs;
-
-// Workers are matched to their names by code, the data layer's one way;
-// the month's records are then read by the worker number of the row, an
-// integer that the records' index serves.
-QString withWorker(QString sql)
-{
-    return sql.replace(u"%WORKER%"_qs, workerByCode(u"p"_qs, u"h.w_id"_qs));
-}
 
 std::optional<Decimal> amount(const QVariant& v)
 {
@@ -61,13 +54,13 @@ QString pieceworkSql(PieceworkMode mode)
 {
     switch (mode) {
     case PieceworkMode::Piecework:
-        return withWorker(kPieceworkSql.arg(dayPart()));
+        return kPieceworkSql.arg(dayPart());
     case PieceworkMode::General:
-        return withWorker(kGeneralSql.arg(dayPart()));
+        return kGeneralSql.arg(dayPart());
     case PieceworkMode::Maintenance:
-        return withWorker(kKindSql.arg(dayPart()).arg(7777));
+        return kKindSql.arg(dayPart()).arg(7777);
     case PieceworkMode::AveragePiecework:
-        return withWorker(kKindSql.arg(dayPart()).arg(7778));
+        return kKindSql.arg(dayPart()).arg(7778);
     }
     return {};
 }

@@ -62,6 +62,7 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
     m_grid->setObjectName(u"DBGrid"_qs);
     m_grid->horizontalHeader()->setMinimumSectionSize(16);
     m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setPlainSelection(true);
     const QColor totalBackground(225, 228, 255);
     m_grid->setStyler([this, totalBackground](const ResultSet&, int, const QString& field, CellStyle& style) {
         if (field == u"f_price" || field == u"i_time" || field == u"average_price") {
@@ -99,14 +100,15 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
     }
     totals->addStretch();
 
-    const auto button = [this](const QString& name, const QString& text, auto command) {
+    const auto button = [this](const QString& name, const QString& text, auto command, const QString& failed = {}) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, guarded(command));
+        connect(b, &QPushButton::clicked, this, guarded(failed, command));
         return b;
     };
-    connect(excelButton(), &QPushButton::clicked, this, guarded([this] { exportToExcel(); }));
+    connect(excelButton(), &QPushButton::clicked, this,
+            guarded(u"Не удалось выгрузить табель в Excel"_qs, [this] { exportToExcel(); }));
     excelButton()->setMinimumWidth(120);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"PB"_qs);
@@ -126,7 +128,7 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
     bar->addWidget(m_progress);
     bar->addWidget(excelButton());
     bar->addWidget(button(u"Button5"_qs, u"Обновить"_qs, [this] { refresh(); }));
-    bar->addWidget(button(u"Button3"_qs, u"Перестроить"_qs, [this] { rebuild(); }));
+    bar->addWidget(button(u"Button3"_qs, u"Перестроить"_qs, [this] { rebuild(); }, u"Не удалось перестроить табель"_qs));
     bar->addWidget(button(u"Button1"_qs, u"Выход"_qs, [this] { reject(); }));
 
     auto* layout = new QVBoxLayout(this);
@@ -204,6 +206,7 @@ void PieceworkTimesheetWindow::colourDays()
     // width each time so that changing months never widens it further.
     m_grid->setColumnWidth(kNameColumn, pieceworkModeSettings(m_mode).nameWidth + kDayWidth * hidden);
     m_grid->viewport()->update();
+    widenToShow(m_grid);
 }
 
 void PieceworkTimesheetWindow::refresh()

@@ -1,5 +1,6 @@
 #include "widgets/data_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -13,9 +14,21 @@ namespace {
 class OwnColoursDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    bool plainSelection = false;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (plainSelection && (option.state & QStyle::State_Selected)) {
+            QStyleOptionViewItem plain = option;
+            initStyleOption(&plain, index);
+            plain.font = option.font;
+            plain.fontMetrics = option.fontMetrics;
+            plain.backgroundBrush = QBrush();
+            const QWidget* view = option.widget;
+            QStyle* style = view ? view->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, view);
+            return;
+        }
         const QVariant foreground = index.data(Qt::ForegroundRole);
         if (!(option.state & QStyle::State_Selected) || !foreground.canConvert<QColor>()) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -56,6 +69,12 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
     setItemDelegate(new OwnColoursDelegate(this));
+}
+
+void DataGrid::setPlainSelection(bool plain)
+{
+    static_cast<OwnColoursDelegate*>(itemDelegate())->plainSelection = plain;
+    viewport()->update();
 }
 
 int DataGrid::columnsWidth() const

@@ -18,6 +18,10 @@ public:
     ResultSet* resultSet() const { return m_rs; }
     ResultSetModel* resultModel() const { return m_model; }
     void setStyler(CellStyler styler);
+    // The selected row in the plain selection colours and font, its cells'
+    // own colours and bold set aside (the month sheets); by default a cell
+    // with a colour of its own keeps it on the selected row.
+    void setPlainSelection(bool plain);
 
     // What the visible columns take, with the frame and a vertical scroll
     // bar: a window sized to its contents is this wide.

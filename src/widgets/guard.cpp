@@ -6,10 +6,15 @@ namespace tabel {
 
 void runGuarded(const std::function<void()>& handler)
 {
+    runGuarded(QString(), handler);
+}
+
+void runGuarded(const QString& failed, const std::function<void()>& handler)
+{
     try {
         handler();
     } catch (const std::exception& e) {
-        msg::showError(e);
+        msg::showError(e, failed);
     } catch (...) {
         msg::showUnknownError();
     }

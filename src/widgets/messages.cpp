@@ -72,19 +72,14 @@ bool question(const QString& text, const QString& caption, Icon icon)
     return show(icon, caption, text, true);
 }
 
-void showError(const std::exception& e)
+void showError(const std::exception& e, const QString& failed)
 {
-    QString text;
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        text = db->message();
-    else
-        text = QString::fromUtf8(e.what());
-    show(Icon::Error, QStringLiteral("Табель"), text);
+    show(Icon::Error, QStringLiteral("Табель"), commandErrorText(failed, e));
 }
 
 void showUnknownError()
 {
-    show(Icon::Error, QStringLiteral("Табель"), QString());
+    show(Icon::Error, QStringLiteral("Табель"), QStringLiteral("Команда не выполнена: непредвиденная ошибка программы."));
 }
 
 } // namespace tabel::msg

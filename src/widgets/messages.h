@@ -34,7 +34,9 @@ bool question(const QString& text, const QString& caption, Icon icon);
 
 // The default error display: the error's own text, and the window that
 // raised it stays open.
-void showError(const std::exception& e);
+// The default error display; `failed` names the command in the operator's
+// terms, put above a server's refusal.
+void showError(const std::exception& e, const QString& failed = {});
 void showUnknownError();
 
 } // namespace tabel::msg

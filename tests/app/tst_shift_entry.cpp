@@ -209,6 +209,13 @@ void TestShiftEntry::helperSectionRules()
                 });
                 workers->button(u"Button2"_qs)->click();
                 QVERIFY(list->isVisible());
+                // More than a day has: refused the same way, with the range.
+                test::onWindow(u"Form132"_qs, [](QDialog* input) {
+                    test::typeText(box(input, u"Edit1"_qs), u"25"_qs);
+                    buttonOf(input, u"Button1"_qs)->click();
+                });
+                workers->button(u"Button2"_qs)->click();
+                QVERIFY(list->isVisible());
                 test::onWindow(u"Form132"_qs, [](QDialog* input) {
                     test::typeText(box(input, u"Edit1"_qs), u"3"_qs);
                     buttonOf(input, u"Button1"_qs)->click();
@@ -227,6 +234,7 @@ void TestShiftEntry::helperSectionRules()
 
     QCOMPARE(told, (QStringList{u"Все поля должны быть заполнены!"_qs, u"Время должно быть больше 0"_qs,
                                 u"Позиция с такими параметрами уже заведена!"_qs, u"Значение должно быть больше 0!"_qs,
+                                u"В поле «Отработано (ч.)» можно ввести от 1 до 24 часов: больше 24 часов за день не бывает."_qs,
                                 u"Данные о подсобных рабочих не сохранены. Сохранить?"_qs}));
     QCOMPARE(log.shown().last().icon, msg::Icon::Warning);
     QCOMPARE(listedBeforeNew, 1);

@@ -177,13 +177,18 @@ void TestBatch::failuresLeaveTheFileAlone_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("unreachable server") << u"workers"_qs << u"old.pdf"_qs << u"/nonexistent/socket"_qs << QString()
                                         << u"Нет связи с сервером базы данных."_qs;
-    // A database without the plant's tables: the server's message.
+    // A database without the plant's tables: the command and a Russian line
+    // above the server's message.
     QTest::newRow("query refused") << u"workers"_qs << u"old.pdf"_qs << QString() << u"postgres"_qs
-                                   << u"accounts_dep"_qs;
+                                   << u"Не удалось выгрузить «workers».\nСервер базы данных не понял команду"_qs;
+    QTest::newRow("query refused, server text kept") << u"workers"_qs << u"old.pdf"_qs << QString() << u"postgres"_qs
+                                                     << u"accounts_dep"_qs;
     QTest::newRow("workbook, query refused") << u"output"_qs << u"old.xlsx"_qs << QString() << u"postgres"_qs
                                              << u"accounts_dep"_qs;
     QTest::newRow("no such folder") << u"workers"_qs << u"нет/old.pdf"_qs << QString() << QString()
                                     << u"Не удалось записать файл"_qs;
+    QTest::newRow("no such folder, in Russian") << u"output"_qs << u"нет/old.xlsx"_qs << QString() << QString()
+                                                << u": нет такой папки"_qs;
 }
 
 // Exit code 1 with the reason; a file already at FILE stays as it was and

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void connectionSettings_data();
     void connectionSettings();
     void serverErrorsGetARussianFirstLine();
+    void everyServerRefusalReadsInRussian_data();
+    void everyServerRefusalReadsInRussian();
     void sharedQueriesRun();
     void versionRow_data();
     void versionRow();
@@ -453,9 +455,10 @@ void TestData::serverErrorsGetARussianFirstLine()
     QVERIFY2(range.contains(u"numeric field overflow"_qs), qPrintable(range)); // the server's text stays
     const QString unique = messageOf(u"insert into accounts_dep.vid_oper (id, vid) values (2, 'again')"_qs);
     QVERIFY2(unique.startsWith(u"Такая запись уже есть."_qs), qPrintable(unique));
-    // A syntax error is the program's, not the operator's: the server's text alone.
+    // A syntax error is the program's: still a Russian line above the server's text.
     const QString syntax = messageOf(u"selec 1"_qs);
-    QVERIFY2(syntax.contains(u"syntax"_qs) && !syntax.contains(u"\n\n"_qs), qPrintable(syntax));
+    QVERIFY2(syntax.startsWith(u"Сервер базы данных не понял команду"_qs) && syntax.contains(u"\n\nERROR:  syntax"_qs),
+             qPrintable(syntax));
 
     // A connection cut by the server.
     const int pid = db.scalar(u"select pg_backend_pid()"_qs).toInt();
@@ -463,6 +466,7 @@ void TestData::serverErrorsGetARussianFirstLine()
     QTRY_VERIFY(fresh.side().scalar(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}}).toInt() == 0);
     const QString lost = messageOf(u"select 1"_qs);
     QVERIFY2(lost.startsWith(u"Связь с сервером базы данных потеряна."_qs), qPrintable(lost));
+    QVERIFY2(!lost.endsWith(u"()"_qs), qPrintable(lost)); // no empty state code
 
     // Cut in the middle of a command's transaction: the same Russian line,
     // and the next command connects again.
@@ -486,6 +490,63 @@ void TestData::serverErrorsGetARussianFirstLine()
     db.exec(u"create temp table checked (n integer check (n >= 0))"_qs);
     const QString check = messageOf(u"insert into checked values (-1)"_qs);
     QVERIFY2(check.startsWith(u"Значение не допускается правилами базы данных."_qs), qPrintable(check));
+}
+
+void TestData::everyServerRefusalReadsInRussian_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("a trigger's own refusal") << u"P0001"_qs << u"База данных отказала в команде по своему правилу."_qs;
+    QTest::newRow("cancelled") << u"57014"_qs << u"Команда отменена на сервере базы данных"_qs;
+    QTest::newRow("no permission") << u"42501"_qs << u"Нет прав на эту команду в базе данных"_qs;
+    QTest::newRow("disk full") << u"53100"_qs << u"Серверу базы данных не хватает места на диске или памяти"_qs;
+    QTest::newRow("serialization") << u"40001"_qs << u"Данные заняты другим рабочим местом."_qs;
+    QTest::newRow("deadlock") << u"40P01"_qs << u"Данные заняты другим рабочим местом."_qs;
+    QTest::newRow("division by zero") << u"22012"_qs << u"Деление на ноль при расчёте."_qs;
+    QTest::newRow("internal") << u"XX000"_qs << u"Сервер базы данных не выполнил команду."_qs;
+}
+
+// Whatever the server refuses, the operator reads a Russian line first and
+// the server's own text below it; a command adds what failed above both.
+void TestData::everyServerRefusalReadsInRussian()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, first);
+    FreshDatabase fresh;
+    Database db(fresh.settings());
+    db.open();
+    db.execScript(uR"(create table refused (n integer);
+create function refuse() returns trigger language plpgsql as $f$
+begin
+    raise exception using errcode = tg_argv[0], message = 'refused with ' || tg_argv[0];
+end $f$;)"_qs);
+    db.exec(u"create trigger refuse before insert on refused for each row execute function refuse('%1')"_qs.arg(state));
+    try {
+        Transaction tx(db);
+        db.exec(u"insert into refused values (1)"_qs);
+        tx.commit();
+        QFAIL("the insert was not refused");
+    } catch (const DbError& e) {
+        QVERIFY(e.fromServer());
+        QVERIFY2(e.message().startsWith(first), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(u"\n\nERROR:  refused with "_qs + state), qPrintable(e.message()));
+        const QString told = commandErrorText(u"Не удалось сохранить позицию"_qs, e);
+        QVERIFY2(told.startsWith(u"Не удалось сохранить позицию.\n"_qs + first), qPrintable(told));
+    }
+    QCOMPARE(db.scalar(u"select count(*) from refused"_qs).toInt(), 0);
+    // The program's own refusals stay as they are under a command.
+    const DbError own(u"Все поля должны быть заполнены!"_qs);
+    QCOMPARE(commandErrorText(u"Не удалось сохранить запись"_qs, own), own.message());
+    // A statement cut by the server's time limit says it was cancelled.
+    if (state == u"57014"_qs) {
+        db.exec(u"set statement_timeout = 50"_qs);
+        try {
+            db.exec(u"select pg_sleep(2)"_qs);
+            QFAIL("the statement was not cancelled");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith(first), qPrintable(e.message()));
+        }
+    }
 }
 
 void TestData::sharedQueriesRun()

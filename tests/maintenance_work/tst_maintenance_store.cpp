@@ -73,6 +73,7 @@ class TestMaintenanceStore : public QObject {
 private Q_SLOTS:
     void priceTable_data();
     void priceTable();
+    void hoursOfADayAndTheExactPrice();
     void cellsFollowSaveChangeDelete();
     void changeAndDeleteOfAGoneRecordAreRefused();
     void deletedWorkerOrGroupIsRefused();
@@ -88,13 +89,16 @@ void TestMaintenanceStore::priceTable_data()
     QTest::addColumn<bool>("dayOff");
     QTest::addColumn<bool>("night");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("day") << u"150"_qs << false << false << u"150.0000"_qs;
-    QTest::newRow("night") << u"150"_qs << false << true << u"180.0000"_qs;
-    QTest::newRow("day off") << u"150"_qs << true << false << u"300.0000"_qs;
-    QTest::newRow("day off at night") << u"150"_qs << true << true << u"360.0000"_qs;
+    QTest::newRow("day") << u"150"_qs << false << false << u"150"_qs;
+    QTest::newRow("night") << u"150"_qs << false << true << u"180"_qs;
+    QTest::newRow("day off") << u"150"_qs << true << false << u"300"_qs;
+    QTest::newRow("day off at night") << u"150"_qs << true << true << u"360"_qs;
     // 2.675 * 1.2 = 3.21 exactly: no binary noise on the way.
-    QTest::newRow("fraction at night") << u"2.675"_qs << false << true << u"3.2100"_qs;
-    QTest::newRow("to 4 places, half to even") << u"0.00125"_qs << true << true << u"0.0030"_qs;
+    QTest::newRow("fraction at night") << u"2.675"_qs << false << true << u"3.21"_qs;
+    // The exact product is stored, not a price cut to 4 places.
+    QTest::newRow("exact, day off at night") << u"10.1234"_qs << true << true << u"24.29616"_qs;
+    QTest::newRow("exact, small") << u"0.00125"_qs << true << true << u"0.003"_qs;
+    QTest::newRow("exact, night") << u"0.0001"_qs << false << true << u"0.00012"_qs;
 }
 
 void TestMaintenanceStore::priceTable()
@@ -103,7 +107,34 @@ void TestMaintenanceStore::priceTable()
     QFETCH(bool, dayOff);
     QFETCH(bool, night);
     QFETCH(QString, expected);
-    QCOMPARE(maintenanceHourlyPrice(*Decimal::parse(norm), dayOff, night).toString(4), expected);
+    QCOMPARE(maintenanceHourlyPrice(*Decimal::parse(norm), dayOff, night).toString(), expected);
+}
+
+// A record holds 1 to 24 hours, whoever writes it; its price is stored
+// exactly, so its money is the exact product.
+void TestMaintenanceStore::hoursOfADayAndTheExactPrice()
+{
+    Plant plant(kSeed);
+    MaintenanceStore store(plant.db);
+    const QDate day(2026, 3, 11);
+    for (int hours : {0, -1, 25, 9999}) {
+        try {
+            store.add(entry(1, 101, 7777, day, hours));
+            QFAIL(qPrintable(u"%1 hours were written"_qs.arg(hours)));
+        } catch (const DbError& e) {
+            if (hours > 0)
+                QVERIFY2(e.message().contains(u"от 1 до 24"_qs), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(plant.count(u"select count(*) from accounts_dep.fatigue"_qs), 0);
+    QCOMPARE(plant.count(u"select count(*) from accounts_dep.h_tabel"_qs), 0);
+
+    MaintenanceEntry e = entry(1, 101, 7777, day, 24, true);
+    e.dayOff = true;
+    e.price = maintenanceHourlyPrice(*Decimal::parse(u"10.1234"_qs), true, true);
+    store.add(e);
+    QCOMPARE(plant.scalar(u"select concat_ws(' ', price, cnt * price) from accounts_dep.fatigue"_qs).toString(),
+             u"24.29616 583.10784"_qs);
 }
 
 void TestMaintenanceStore::cellsFollowSaveChangeDelete()

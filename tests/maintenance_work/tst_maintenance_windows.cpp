@@ -1,5 +1,6 @@
 #include "maintenance_work/maintenance_card.h"
 #include "maintenance_work/maintenance_register.h"
+#include "maintenance_work/maintenance_store.h"
 #include "reference/nom_group_list.h"
 #include "reference/reference_list.h"
 #include "reference/worker_list.h"
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void registerChangesDeletesAndReprices();
     void registerAddsThroughBothChoosers();
     void cardSaysItsGroupIsGone();
+    void changeKeepsTheRecordsDayOff();
 };
 
 void TestMaintenanceWindows::registerChangesDeletesAndReprices()
@@ -206,6 +208,69 @@ void TestMaintenanceWindows::cardSaysItsGroupIsGone()
     QCOMPARE(log.texts(), QStringList{kReferenceGoneText});
     QCOMPARE(plant.scalar(u"select concat_ws(' ', id_p, id_nom, cnt) from accounts_dep.fatigue where id = 2"_qs).toString(),
              u"2 102 2"_qs);
+}
+
+// A record stored as day-off work keeps its flag and its factor when only
+// its hours change, whatever the register's box says; the sum on the card
+// is what the register will show. A record deleted elsewhere meanwhile
+// closes the card and the register reads the day again.
+void TestMaintenanceWindows::changeKeepsTheRecordsDayOff()
+{
+    // 15 March 2026 is a Sunday: 150 x 2 x 1.2 = 360 at night.
+    Plant plant(test::kMaintenanceSeed + uR"(
+insert into accounts_dep.fatigue (id, id_nom, id_o, id_p, d_date, i_mnth, i_year, cnt, price, i_holiday, i_night) values
+ (4, 101, 7777, 1, '2026-03-15', 3, 2026, 2, 360, 1, 1);
+)"_qs);
+    WorkerList workers(plant.dm);
+    NomGroupList groups(plant.dm, nullptr);
+    MaintenanceRegister reg(plant.db, &workers, &groups, nullptr);
+    MessageLog log;
+    onWindow(u"Form25"_qs, [&](QDialog*) {
+        QVERIFY(!reg.dayOff());
+        QVERIFY(reg.records().locate(u"id"_qs, 4));
+        onNextCard([&](QDialog* card) {
+            auto* dayOff = card->findChild<QCheckBox*>(u"CBox2"_qs);
+            QVERIFY(dayOff && dayOff->isChecked());
+            QCOMPARE(card->findChild<QLineEdit*>(u"DBEdit2"_qs)->text(), u"720"_qs);
+            auto* hours = card->findChild<QLineEdit*>(u"Edit6"_qs);
+            hours->clear();
+            test::typeText(hours, u"3"_qs);
+            QCOMPARE(card->findChild<QLineEdit*>(u"DBEdit2"_qs)->text(), u"1080"_qs);
+            buttonOf(card, u"Button1"_qs)->click();
+        });
+        buttonOf(&reg, u"Button6"_qs)->click();
+        QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+        QCOMPARE(plant.scalar(u"select concat_ws(' ', cnt, price::numeric(12, 2), i_holiday, i_night) "
+                              "from accounts_dep.fatigue where id = 4"_qs)
+                     .toString(),
+                 u"3 360.00 1 1"_qs);
+
+        // Unticked on purpose: the weekday price.
+        QVERIFY(reg.records().locate(u"id"_qs, 4));
+        onNextCard([&](QDialog* card) {
+            card->findChild<QCheckBox*>(u"CBox2"_qs)->click();
+            QCOMPARE(card->findChild<QLineEdit*>(u"DBEdit2"_qs)->text(), u"540"_qs);
+            buttonOf(card, u"Button1"_qs)->click();
+        });
+        buttonOf(&reg, u"Button6"_qs)->click();
+        QCOMPARE(plant.scalar(u"select concat_ws(' ', price::numeric(12, 2), i_holiday) from accounts_dep.fatigue where id = 4"_qs)
+                     .toString(),
+                 u"180.00 0"_qs);
+
+        // Deleted at another workplace while the card is open.
+        QVERIFY(reg.records().locate(u"id"_qs, 4));
+        bool closed = false;
+        onNextCard([&](QDialog* card) {
+            plant.side().exec(u"delete from accounts_dep.fatigue where id = 4"_qs);
+            buttonOf(card, u"Button1"_qs)->click();
+            closed = !card->isVisible();
+        });
+        buttonOf(&reg, u"Button6"_qs)->click();
+        QVERIFY(closed);
+        QCOMPARE(log.texts(), QStringList{kRecordGoneText});
+        QVERIFY(reg.records().isEmpty());
+    });
+    reg.open(QDate(2026, 3, 15));
 }
 
 QTEST_MAIN(TestMaintenanceWindows)

@@ -3,6 +3,7 @@
 #include "reference/price_list.h"
 #include "reference/vid_oper_list.h"
 #include "spreadsheet/excel_export.h"
+#include "spreadsheet/xlsx_book.h"
 #include "support/spreadsheet.h"
 #include "support/gui.h"
 #include "support/plant.h"
@@ -763,6 +764,10 @@ void TestPrices::excelExport()
     // The price is a number, the brand "50%" stays text.
     QCOMPARE(cells[u"3,7"_qs].toObject()[u"type"_qs].toString(), u"number"_qs);
     QCOMPARE(cells[u"1,2"_qs].toObject()[u"type"_qs].toString(), u"text"_qs);
+    // Each column as wide as its longest text, so nothing is cut on opening.
+    const QJsonObject widths = book[u"widths"_qs].toObject();
+    QVERIFY2(widths[u"4"_qs].toDouble() > widths[u"3"_qs].toDouble(), qPrintable(QJsonDocument(widths).toJson()));
+    QVERIFY(widths[u"4"_qs].toDouble() >= XlsxBook::displayWidth(u"Готовая продукция"_qs, false));
     QCOMPARE(plant.dm.oper().isOpen(), false);
 }
 

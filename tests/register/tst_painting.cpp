@@ -76,6 +76,7 @@ private Q_SLOTS:
     void zeroHoursGivesNoShare();
     void failureLeavesNothing();
     void secondWorkplaceIsRefused();
+    void reconnectKeepsThePainterHeld();
 };
 
 void TestPainting::paintingOffersPaintingTypesOnly()
@@ -214,6 +215,40 @@ void TestPainting::secondWorkplaceIsRefused()
     QVERIFY_THROWS_EXCEPTION(DbError, second.save({p.day, 2, 8, ShareMode::Painting}));
     QCOMPARE(p.records(7780), 0);
     QCOMPARE(p.temp(), 1);
+}
+
+// A dropped connection ends the session's hold on the painter. The save
+// after the reconnect takes him again, so a second workplace stays refused;
+// when the second one took him meanwhile, the save is refused instead.
+void TestPainting::reconnectKeepsThePainterHeld()
+{
+    Paintshop p;
+    Database other(p.fresh.settings(), u"second"_qs);
+    other.open();
+    PaintingStore first(p.db);
+    PaintingStore second(other);
+    const auto dropFirst = [&] {
+        const QVariant pid = p.db.scalar(u"select pg_backend_pid()"_qs);
+        p.side().exec(u"select pg_terminate_backend(:pid)"_qs, {{u"pid"_qs, pid}});
+        QTRY_VERIFY(p.count(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}}) == 0);
+        // The first command finds the connection gone; the next reconnects.
+        QVERIFY_THROWS_EXCEPTION(DbError, p.db.scalar(u"select 1"_qs));
+    };
+
+    QVERIFY(first.takePainter(1));
+    first.openOutput(2, p.day, ShareMode::Painting);
+    first.addShare(p.source(first, 2, 2));
+    dropFirst();
+    QVERIFY(first.save({p.day, 2, 8, ShareMode::Painting}));
+    QCOMPARE(p.records(7780), 1);
+    QVERIFY(!second.takePainter(1));
+
+    first.openOutput(2, p.day, ShareMode::Painting);
+    first.addShare(p.source(first, 2, 2));
+    dropFirst();
+    QVERIFY(second.takePainter(1));
+    QVERIFY_THROWS_EXCEPTION(DbError, first.save({p.day, 2, 8, ShareMode::Painting}));
+    QCOMPARE(p.records(7780), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPainting)

@@ -97,6 +97,12 @@ void TestPaintingDialog::paintingWalk()
             QVERIFY(dialog.isVisible());
         }
         QVERIFY(log.texts().contains(u"Все поля должны быть заполнены!"_qs));
+        // More hours than a day has: told with the range, the dialog stays.
+        log.clear();
+        edit(u"Edit2"_qs)->setText(u"25"_qs);
+        test::buttonOf(&dialog, u"Button1"_qs)->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(log.texts(), QStringList{u"В поле «Отработано (ч.)» можно ввести от 0 до 24 часов: больше 24 часов за день не бывает."_qs});
         QCOMPARE(p.count(u"select count(*) from accounts_dep.smena where o_id = 7780"_qs), 0);
         edit(u"Edit2"_qs)->setText(u"6"_qs);
         walked = true;

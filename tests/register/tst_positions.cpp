@@ -58,6 +58,14 @@ struct Shop : test::Plant {
 
     qint64 idOf(qint64 worker) { return scalar(u"select max(id) from accounts_dep.smena where w_id = :w"_qs, {{u"w"_qs, worker}}).toLongLong(); }
 
+    // Opens the register's record `id` for change.
+    bool openRecord(qint64 id)
+    {
+        ResultSet& q = reg.curQuery();
+        q.reopen();
+        return q.locate(u"id"_qs, id) && entry.startChange(false).has_value();
+    }
+
     // Opens the register's record of `worker` for change (or copy).
     bool open(qint64 worker, bool copy = false)
     {
@@ -166,6 +174,8 @@ void TestPositions::refusals_data()
     QTest::newRow("pasted sign") << "5" << "-1" << "8" << false << "" << int(O::NotANumber) << "Брак";
     QTest::newRow("pasted fraction") << "5" << "0" << "7,5" << false << "" << int(O::NotANumber) << "Время";
     QTest::newRow("too long") << "5" << "0" << "8" << true << "99999999999" << int(O::NotANumber) << "Цвет";
+    QTest::newRow("more hours than a day") << "5" << "0" << "25" << false << "" << int(O::OutOfRange) << "";
+    QTest::newRow("hours of a month") << "5" << "0" << "9999" << false << "" << int(O::OutOfRange) << "";
 }
 
 // Refused saves write nothing, not even a timesheet cell.
@@ -187,6 +197,8 @@ void TestPositions::refusals()
     const PositionEntry::SaveResult r = s.entry.save(in);
     QCOMPARE(int(r.outcome), outcome);
     QCOMPARE(r.badField, badField);
+    if (r.outcome == PositionEntry::Outcome::OutOfRange)
+        QVERIFY2(r.message.contains(u"«Время»"_qs) && r.message.contains(u"от 0 до 24"_qs), qPrintable(r.message));
     QCOMPARE(s.count(u"select count(*) from accounts_dep.smena"_qs), 0);
     QCOMPARE(s.count(u"select count(*) from accounts_dep.h_tabel"_qs), 0);
 }
@@ -201,6 +213,13 @@ void TestPositions::duplicates()
     QCOMPARE(s.add(1, 31, 10, 4, u"6"_qs), O::Saved); // another colour is another position
     QCOMPARE(s.add(2, 30, 10, 4), O::Saved);
     QCOMPARE(s.count(u"select count(*) from accounts_dep.smena"_qs), 4);
+
+    // Changing only the quantity of the colour-6 record, beside the
+    // colour-5 one of the same position, is no duplicate.
+    QVERIFY(s.openRecord(s.scalar(u"select id from accounts_dep.smena where color = 6"_qs).toLongLong()));
+    QCOMPARE(s.entry.save(s.input(11, 0, 4, u"6"_qs)).outcome, O::Saved);
+    QCOMPARE(s.count(u"select kol_vo from accounts_dep.smena where color = 6"_qs), 11);
+    QCOMPARE(s.count(u"select kol_vo from accounts_dep.smena where color = 5"_qs), 10);
 
     // Saving a record unchanged is accepted; its own id does not count.
     QVERIFY(s.open(2));

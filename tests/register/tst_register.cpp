@@ -62,6 +62,8 @@ class TestRegister : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void loadShowsWhatTheRegisterMayShow();
+    void workerNamedByIdOrCode_data();
+    void workerNamedByIdOrCode();
     void toggleAcceptsAndTakesBack();
     void foremenMayNotToggle();
     void toggleOnEmptyRegisterDoesNothing();
@@ -95,6 +97,27 @@ void TestRegister::loadShowsWhatTheRegisterMayShow()
     reg.load(b.day.addDays(1));
     QCOMPARE(b.db.statementCount() - again, 4);
     QCOMPARE(reg.query(1).rowCount(), 0);
+}
+
+void TestRegister::workerNamedByIdOrCode_data()
+{
+    QTest::addColumn<QString>("erp");
+    QTest::newRow("id, code null") << u"update cmn_contractor.person set s_code = null where id = 1"_qs;
+    QTest::newRow("id, another code") << u"update cmn_contractor.person set s_code = 'ERP-1' where id = 1"_qs;
+    QTest::newRow("code only") << u"delete from cmn_contractor.person where id = 1; "
+                                  u"insert into cmn_contractor.person (id, s_code, s_caption) values (5001, '001', 'Андреев А.А.')"_qs;
+}
+
+// The register finds a worker's name by the contractor's id or by its code.
+void TestRegister::workerNamedByIdOrCode()
+{
+    QFETCH(QString, erp);
+    Bench b;
+    b.seed(erp);
+    b.reg.load(b.day);
+    ResultSet& s2 = b.reg.query(2);
+    QCOMPARE(s2.rowCount(), 1);
+    QCOMPARE(s2.value(0, u"fio"_qs).toString(), u"Андреев А.А."_qs);
 }
 
 void TestRegister::toggleAcceptsAndTakesBack()

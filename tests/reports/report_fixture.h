@@ -20,12 +20,15 @@ namespace tabel::test {
 //   Иванов 7777 Группа А night 2 h x 200 = 400
 //   Иванов 7778 Группа Б day   3 h x 100 = 300
 //   Сидоров 7777 Группа Б day  5 h x 100 = 500 (no shift records at all)
-// and one 7777 record on the end date.
+// and one 7777 record on the end date. Two ERP contractors are no workers:
+// codes that are not a worker's number ('ERP-7') or read as no worker's
+// ('7.4' is 7); they never give a line nor make a statement fail.
 inline const QString kReportPlant = uR"(
 insert into cmn_classifier.item (id, s_caption) values (501, 'Группа А'), (502, 'Группа Б');
 insert into cmn_gds_and_srv.gds_and_srv (id, s_caption, massa, id_class_item)
   values (601, 'Изделие 1', 0.5, 501), (602, 'Изделие 2', 2.05, 502);
 insert into accounts_dep.person (id, fio) values (1, 'Иванов И.И.'), (2, 'Петров П.П.'), (3, 'Сидоров С.С.');
+insert into cmn_contractor.person (id, s_code, s_caption) values (5007, 'ERP-7', 'ООО Ромашка (поставщик)'), (5008, '7.4', 'ИП Дробный');
 insert into accounts_dep.vid_oper (id, vid) values (11, 'Резка'), (12, 'Сварка');
 insert into accounts_dep.oper (id, vid, naimen, i_id, cena_new)
   values (21, 11, 0, 601, 2.5), (22, 12, 1, 601, 1.25), (23, 11, 1, 602, 3);

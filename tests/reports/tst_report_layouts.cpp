@@ -56,6 +56,8 @@ private Q_SLOTS:
     void masks();
 
     void workerSummary();
+    void amountsWithoutRkRoundHalfToEven_data();
+    void amountsWithoutRkRoundHalfToEven();
     void workerSummaryByKind_data();
     void workerSummaryByKind();
     void maintenanceTotalsWhenTheKindHidesEveryRow();
@@ -94,6 +96,34 @@ void TestReportLayouts::masks()
     QFETCH(bool, numeric);
     QFETCH(QString, printed);
     QCOMPARE(formatValue(value, Mask(mask), numeric), printed);
+}
+
+void TestReportLayouts::amountsWithoutRkRoundHalfToEven_data()
+{
+    QTest::addColumn<QString>("cena");
+    QTest::addColumn<QString>("line");
+    // Each amount / 1.2 ends on half a kopeck, which goes to the even one.
+    QTest::newRow("0.27") << u"0.27"_qs << u"0,27 | 0,22"_qs;
+    QTest::newRow("0.33") << u"0.33"_qs << u"0,33 | 0,28"_qs;
+    QTest::newRow("0.03") << u"0.03"_qs << u"0,03 | 0,02"_qs;
+    QTest::newRow("0.09") << u"0.09"_qs << u"0,09 | 0,08"_qs;
+    QTest::newRow("1.05") << u"1.05"_qs << u"1,05 | 0,88"_qs;
+    QTest::newRow("2.91") << u"2.91"_qs << u"2,91 | 2,42"_qs;
+}
+
+// The amount without the regional coefficient is computed on the exact
+// decimal, never through a float that tips half a kopeck either way.
+void TestReportLayouts::amountsWithoutRkRoundHalfToEven()
+{
+    QFETCH(QString, cena);
+    QFETCH(QString, line);
+    Plant plant(test::kReportPlant + uR"(
+insert into accounts_dep.person (id, fio) values (4, 'Яковлев Я.Я.');
+insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time)
+  values (4, 601, 21, %1, 1, 0, '2026-11-20', 1, 0, 1);
+)"_qs.arg(cena));
+    const QStringList lines = laidOut(plant.db, SummaryReport::Workers).textLines();
+    QVERIFY2(lines.contains(line), qPrintable(lines.join(u'\n')));
 }
 
 void TestReportLayouts::workerSummary()

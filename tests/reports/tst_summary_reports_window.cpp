@@ -1,6 +1,7 @@
 #include "app/shell.h"
 #include "report_fixture.h"
 #include "spreadsheet/excel_export.h"
+#include "spreadsheet/xlsx_book.h"
 #include "reports/report_preview.h"
 #include "reports/summary_sheets.h"
 #include "reports/summary_reports_window.h"
@@ -213,6 +214,9 @@ void TestSummaryReportsWindow::exportWritesTheKindsRows()
     rows.sort();
     QCOMPARE(written, rows);
     QVERIFY(cellText(book, 1, rows.size() + 2).isEmpty());
+    // Columns fitted to what they hold: the kind column to its longest text.
+    const double kindWidth = book[u"widths"_qs].toObject()[u"3"_qs].toDouble();
+    QVERIFY(kindWidth >= XlsxBook::displayWidth(u"Вид продукции"_qs, false));
 }
 
 void TestSummaryReportsWindow::reportOpensInThePreview_data()

@@ -21,8 +21,13 @@ namespace {
 // November 2026: 30 days, the 1st a Sunday. Андреев works shifts 1 and 2,
 // Борисов a shift and maintenance by day and night in two groups,
 // Васильев average piecework only, Григорьев pieces without hours.
+// Two ERP contractors are no workers: a supplier whose code reads as
+// Борисов's number and one whose code '3.4' reads as Васильев's; the sheets
+// name a line by the contractor's id, so neither gets a line. Борисов also
+// has maintenance on the last day of October and the first of December.
 const QString kSeed = uR"(
 insert into accounts_dep.person (id, fio) values (1, 'Андреев А.А.'), (2, 'Борисов Б.Б.'), (3, 'Васильев В.В.'), (4, 'Григорьев Г.Г.');
+insert into cmn_contractor.person (id, s_code, s_caption) values (5002, '002', 'ООО Ромашка (поставщик)'), (5003, '3.4', 'ИП Дробный');
 insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, time) values
  (1, 7777, 7777, 2.5, 10, 1, '2026-11-02', 1, 8),
  (1, 7777, 7777, 1.25, 4, 0, '2026-11-03', 2, 4),
@@ -33,7 +38,9 @@ insert into accounts_dep.fatigue (id_nom, id_o, id_p, d_date, i_mnth, i_year, cn
  (501, 7777, 2, '2026-11-05', 11, 2026, 3, 150, 0),
  (502, 7777, 2, '2026-11-05', 11, 2026, 2, 200, 1),
  (502, 7777, 2, '2026-11-06', 11, 2026, 4, 150, 0),
- (501, 7778, 3, '2026-11-10', 11, 2026, 5, 120, 0);
+ (501, 7778, 3, '2026-11-10', 11, 2026, 5, 120, 0),
+ (501, 7777, 2, '2026-10-31', 10, 2026, 1, 1000, 0),
+ (502, 7777, 2, '2026-12-01', 12, 2026, 1, 1000, 1);
 )"_qs;
 
 QJsonObject cellOf(const QJsonObject& book, int column, int row)
