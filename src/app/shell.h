@@ -11,7 +11,9 @@
 #include "register/position_dialog.h"
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
+#include "timesheet/change_history_window.h"
 #include "timesheet/hours_timesheet_window.h"
+#include "timesheet/month_close_window.h"
 #include "timesheet/piecework_timesheet_window.h"
 
 #include <QObject>
@@ -64,9 +66,14 @@ public:
     PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
     PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
+    MonthCloseWindow* monthClose() const { return m_monthClose; }
+    ChangeHistoryWindow* changeHistory() const { return m_history; }
 
 private:
     void applyRole(Role role);
+    // The server learns the program's role for the closed months and the
+    // history of changes.
+    void tellServerTheRole(Role role);
     void wireMenu();
 
     ConnectionSettings m_settings;
@@ -82,6 +89,8 @@ private:
     PieceworkTimesheetWindow* m_piecework = nullptr;
     PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
+    MonthCloseWindow* m_monthClose = nullptr;  // a child of the main window
+    ChangeHistoryWindow* m_history = nullptr;  // likewise
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;

@@ -1,5 +1,6 @@
 #include "timesheet/month_rebuild.h"
 
+#include "timesheet/change_history.h"
 #include "timesheet/timesheet_locks.h"
 
 #include <QDate>
@@ -52,18 +53,18 @@ int MonthRebuild::rebuildShifts(int year, int month, const Progress& progress)
 {
     static const QString insertSql = shiftInsertSql();
     return rebuild(year, month, u"delete from accounts_dep.h_tabel where smena>0 and month=:month and year=:year"_qs,
-                   insertSql, progress);
+                   insertSql, u"rebuild-shifts"_qs, progress);
 }
 
 int MonthRebuild::rebuildMaintenance(int year, int month, const Progress& progress)
 {
     static const QString insertSql = maintenanceInsertSql();
     return rebuild(year, month, u"delete from accounts_dep.h_tabel where smena=0 and month=:month and year=:year"_qs,
-                   insertSql, progress);
+                   insertSql, u"rebuild-maintenance"_qs, progress);
 }
 
 int MonthRebuild::rebuild(int year, int month, const QString& deleteSql, const QString& insertSql,
-                          const Progress& progress)
+                          const QString& operation, const Progress& progress)
 {
     const auto step = [&](int n) {
         if (progress)
@@ -79,12 +80,15 @@ int MonthRebuild::rebuild(int year, int month, const QString& deleteSql, const Q
 
     step(1);
     Transaction tx = m_db.transaction();
-    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key)"_qs,
+    // A closed month is refused before anything is deleted, also when it
+    // has no rows to delete.
+    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key), accounts_dep.assert_months_open(array[cast(:key as integer)])"_qs,
                 {{u"kind"_qs, int(kMonthLock)}, {u"key"_qs, monthKey(year, month)}});
     step(2);
     m_db.exec(deleteSql, month_);
     step(3);
     const int rows = m_db.exec(insertSql, period).numRowsAffected();
+    recordCommand(m_db, {u"h_tabel"_qs, operation, year, month, rows});
     tx.commit();
     step(4);
     return rows;
