@@ -275,7 +275,9 @@ void TestApp::startupTimings()
     }, 5000);
     s.shell.login(u"5306"_qs);
     qInfo("start to login dialog: %lld ms; login to register: %lld ms (%d statements)", toLogin, toRegister, statements);
-    QVERIFY(statements <= 8); // four register queries, each prepared once per connection
+    // Four register queries, each prepared once per connection, and the
+    // role told to the server for the closed months and the history.
+    QVERIFY(statements <= 10);
 }
 
 QTEST_MAIN(TestApp)
