@@ -57,13 +57,13 @@ CREATE TABLE IF NOT EXISTS accounts_dep.month_close (
     PRIMARY KEY (year, month)
 );
 
--- "администратор (пользователь sys, 10.0.0.7, tabel)"
+-- "администратор, пользователь sys, рабочее место 10.0.0.7, программа tabel";
+-- a session through the server's own socket has no address.
 CREATE OR REPLACE FUNCTION accounts_dep.who_text(app_role text, db_user text, client_addr text, app_name text)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN db_user IS NOT NULL THEN
-               concat_ws(' ', app_role,
-                         '(' || concat_ws(', ', 'пользователь ' || db_user,
-                                          coalesce(client_addr, 'на сервере'), app_name) || ')')
+               concat_ws(', ', app_role, 'пользователь ' || db_user,
+                         'рабочее место ' || coalesce(client_addr, 'на сервере'), 'программа ' || app_name)
            END
 $$;
 

@@ -149,7 +149,7 @@ ChangeHistoryWindow::ChangeHistoryWindow(Database& db, QWidget* parent) : QDialo
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     m_grid->setWordWrap(false);
-    const QList<int> widths = {130, 150, 150, 60, 200, 80, 140, 260, 260, 100, 90, 100, 80};
+    const QList<int> widths = {150, 150, 150, 60, 200, 80, 140, 260, 260, 100, 90, 100, 80};
     for (int c = 0; c < widths.size(); ++c)
         m_grid->setColumnWidth(c, widths[c]);
     m_grid->setMinimumSize(1180, 360);
@@ -166,6 +166,7 @@ ChangeHistoryWindow::ChangeHistoryWindow(Database& db, QWidget* parent) : QDialo
     m_details->setColumnWidth(1, 220);
     m_details->setColumnWidth(2, 220);
     m_details->setMinimumHeight(180);
+    m_details->horizontalHeader()->setStretchLastSection(true);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_excelButton);

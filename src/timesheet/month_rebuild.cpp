@@ -1,6 +1,5 @@
 #include "timesheet/month_rebuild.h"
 
-#include "timesheet/change_history.h"
 #include "timesheet/timesheet_locks.h"
 
 #include <QDate>
@@ -47,6 +46,11 @@ QString maintenanceInsertSql()
           u" group by f.id_p, f.id_o, f.i_night, f.id_nom"_qs;
 }
 
+const QString kLogRebuildSql = uR"(
+insert into accounts_dep.change_log (table_name, operation, year, month, row_count)
+select 'h_tabel', :operation, :year, :month, count(*) from written
+returning row_count)"_qs;
+
 } // namespace
 
 int MonthRebuild::rebuildShifts(int year, int month, const Progress& progress)
@@ -87,8 +91,11 @@ int MonthRebuild::rebuild(int year, int month, const QString& deleteSql, const Q
     step(2);
     m_db.exec(deleteSql, month_);
     step(3);
-    const int rows = m_db.exec(insertSql, period).numRowsAffected();
-    recordCommand(m_db, {u"h_tabel"_qs, operation, year, month, rows});
+    // The rows and the history's one line for them in one statement: the
+    // rebuild's round trips stay as they were.
+    Params logged = period;
+    logged.insert(u"operation"_qs, operation);
+    const int rows = m_db.scalar(u"with written as ("_qs + insertSql + u" returning 1)"_qs + kLogRebuildSql, logged).toInt();
     tx.commit();
     step(4);
     return rows;

@@ -375,7 +375,7 @@ void TestMonthClose::closeAndReopenAreRecordedAndReported()
     QVERIFY(year.locate(u"month"_qs, 11));
     QCOMPARE(year.value(u"s_state"_qs).toString(), u"закрыт"_qs);
     QCOMPARE(year.value(u"s_month"_qs).toString(), u"Ноябрь"_qs);
-    QVERIFY2(year.value(u"s_who"_qs).toString().startsWith(u"администратор (пользователь sys"_qs),
+    QVERIFY2(year.value(u"s_who"_qs).toString().startsWith(u"администратор, пользователь sys, рабочее место "_qs),
              qPrintable(year.value(u"s_who"_qs).toString()));
     QVERIFY(year.value(u"closed_at"_qs).toDateTime().isValid());
     QVERIFY(year.locate(u"month"_qs, 12));
