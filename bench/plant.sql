@@ -1,6 +1,6 @@
 -- «Табель» bench: a plant-sized database.
 --
--- Load after db/schema.sql into an empty database (bench/run.sh does this):
+-- Load after db/schema.sql and db/upgrade.sql into an empty database (bench/run.sh does this):
 --   psql -v ON_ERROR_STOP=1 -v month=2026-12-01 -v busy=2026-12-11 \
 --        -v contractors=20000 -v odd_codes=1 -d DB -f db/schema.sql -f bench/plant.sql
 --
@@ -29,6 +29,12 @@
 SET client_min_messages = warning;
 
 BEGIN;
+
+-- A generated plant starts with an empty history of changes: its records
+-- are not changes anybody made.
+ALTER TABLE accounts_dep.smena DISABLE TRIGGER smena_log_insert;
+ALTER TABLE accounts_dep.fatigue DISABLE TRIGGER fatigue_log_insert;
+ALTER TABLE accounts_dep.norm DISABLE TRIGGER norm_log_insert;
 
 CREATE TEMP TABLE bench_cfg AS
 SELECT :'month'::date AS m0,
@@ -386,6 +392,10 @@ BEGIN
     PERFORM setval('accounts_dep.vid_oper_id_seq', 10000);
     PERFORM setval('accounts_dep.oper_id_seq', 10000);
 END $$;
+
+ALTER TABLE accounts_dep.smena ENABLE TRIGGER smena_log_insert;
+ALTER TABLE accounts_dep.fatigue ENABLE TRIGGER fatigue_log_insert;
+ALTER TABLE accounts_dep.norm ENABLE TRIGGER norm_log_insert;
 
 COMMIT;
 

@@ -1,7 +1,7 @@
 -- «Табель»: a small demo plant.
 --
--- Load after schema.sql into an empty database:
---   psql -v ON_ERROR_STOP=1 -d DB -f db/schema.sql -f db/demo.sql
+-- Load after schema.sql and upgrade.sql into an empty database:
+--   psql -v ON_ERROR_STOP=1 -d DB -f db/schema.sql -f db/upgrade.sql -f db/demo.sql
 --
 -- Thirty workers of a metalwork shop making racks, steel structures, fences
 -- and workshop furniture. Shift records cover the previous and the current
@@ -15,6 +15,12 @@
 SET client_min_messages = warning;
 
 BEGIN;
+
+-- A generated plant starts with an empty history of changes: its records
+-- are not changes anybody made.
+ALTER TABLE accounts_dep.smena DISABLE TRIGGER smena_log_insert;
+ALTER TABLE accounts_dep.fatigue DISABLE TRIGGER fatigue_log_insert;
+ALTER TABLE accounts_dep.norm DISABLE TRIGGER norm_log_insert;
 
 -- Rounding of prices and money: half to even, as the client rounds them.
 CREATE FUNCTION pg_temp.round_even(x numeric, n integer) RETURNS numeric
@@ -563,5 +569,9 @@ BEGIN
     PERFORM setval('accounts_dep.vid_oper_id_seq', greatest(10000, (SELECT max(id) FROM accounts_dep.vid_oper)));
     PERFORM setval('accounts_dep.oper_id_seq', greatest(10000, (SELECT max(id) FROM accounts_dep.oper)));
 END $$;
+
+ALTER TABLE accounts_dep.smena ENABLE TRIGGER smena_log_insert;
+ALTER TABLE accounts_dep.fatigue ENABLE TRIGGER fatigue_log_insert;
+ALTER TABLE accounts_dep.norm ENABLE TRIGGER norm_log_insert;
 
 COMMIT;

@@ -40,6 +40,9 @@ MainWindow::MainWindow(ShiftRegister& reg, QWidget* parent) : QDialog(parent)
     addItem(average, u"N19"_qs, u"По номенклатуре"_qs);
     addItem(tabel, u"N17"_qs, u"Общий табель"_qs);
     addItem(tabel, u"N23"_qs, u"Общий табель ЗП"_qs);
+    tabel->addSeparator();
+    addItem(tabel, u"N24"_qs, u"Закрытие месяца"_qs);
+    addItem(tabel, u"N25"_qs, u"История изменений"_qs);
     QMenu* reports = addMenu(bar, u"N7"_qs, u"Отчеты"_qs);
     addItem(reports, u"N10"_qs, u"Сводные отчеты"_qs);
     QAction* exit = bar->addAction(u"Выход"_qs);

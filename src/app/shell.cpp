@@ -53,6 +53,8 @@ bool Shell::start()
         m_painting = new PaintingDialog(*m_db, *m_register, [this] { return m_main->registerPanel()->workDate(); },
                                         m_main);
         m_painting->setPainterChooser([this] { return m_references->workers()->choose(WorkerList::Mode::ForPainter); });
+        m_monthClose = new MonthCloseWindow(*m_db, m_main);
+        m_history = new ChangeHistoryWindow(*m_db, m_main);
         m_login = new LoginDialog;
     } catch (const std::exception& e) {
         // The operator reads the short message; the reason (wrong password,
@@ -98,6 +100,8 @@ void Shell::wireMenu()
     open(u"N19"_qs, [this] { m_groupSheet->open(7778); });
     open(u"N23"_qs, [this] { m_wageSheet->open(); });
     open(u"N21"_qs, [this] { m_position->openChange(true); });
+    open(u"N24"_qs, [this] { m_monthClose->open(QDate::currentDate()); });
+    open(u"N25"_qs, [this] { m_history->open(QDate::currentDate()); });
 
     const auto press = [this](const QString& button, auto command, const QString& failed = {}) {
         connect(m_main->button(button), &QPushButton::clicked, m_main, guarded(failed, command));
@@ -146,11 +150,14 @@ void Shell::login(const QString& typed)
     m_register->setCurSmena(1);
     m_role = code;
     const Role role = roleForCode(code);
-    m_main->setControlEnabled(u"N11"_qs, role == Role::Administrator);
+    // Every role sees the months' state under "Табель"; what else it
+    // reaches there is the role's policy.
+    m_main->setControlEnabled(u"N11"_qs, role != Role::Refused);
     if (role == Role::Refused) {
         msg::error(kWrongCodeText, msg::kErrorCaption);
         return;
     }
+    tellServerTheRole(role);
     m_register->setHiddenMark(u"ta"_qs);
     applyRole(role);
     m_main->registerPanel()->setRole(code);
@@ -167,6 +174,12 @@ void Shell::applyRole(Role role)
     for (const QString& name : policy.registerDisabled)
         m_main->setControlEnabled(name, false);
     m_reports->applyRole(policy);
+    m_monthClose->setMayChange(policy.closeMonths);
+}
+
+void Shell::tellServerTheRole(Role role)
+{
+    m_db->setSessionSetting(u"tabel.role"_qs, roleCaption(role));
 }
 
 void Shell::requestEnd()

@@ -12,7 +12,9 @@
 #include "register/shift_register.h"
 #include "reports/summary_reports_window.h"
 #include "timesheet/group_timesheet_window.h"
+#include "timesheet/change_history_window.h"
 #include "timesheet/hours_timesheet_window.h"
+#include "timesheet/month_close_window.h"
 #include "timesheet/piecework_timesheet_window.h"
 #include "timesheet/wage_timesheet_window.h"
 
@@ -68,9 +70,14 @@ public:
     WageTimesheetWindow* wageTimesheet() const { return m_wageSheet; }
     PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
+    MonthCloseWindow* monthClose() const { return m_monthClose; }
+    ChangeHistoryWindow* changeHistory() const { return m_history; }
 
 private:
     void applyRole(Role role);
+    // The server learns the program's role for the closed months and the
+    // history of changes.
+    void tellServerTheRole(Role role);
     void wireMenu();
 
     ConnectionSettings m_settings;
@@ -88,6 +95,8 @@ private:
     WageTimesheetWindow* m_wageSheet = nullptr;
     PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
+    MonthCloseWindow* m_monthClose = nullptr;  // a child of the main window
+    ChangeHistoryWindow* m_history = nullptr;  // likewise
     LoginDialog* m_login = nullptr;
     QString m_role;
     bool m_ending = false;

@@ -72,7 +72,7 @@ QString Batch::usage() const
                 first = first ? first : &c;
             }
         }
-        text += u"  "_qs + kProgram + u' ' + verb + u' ' + whats.join(u'|');
+        text += u"  "_qs + kProgram + u' ' + verb + (whats.join(u'|').isEmpty() ? QString() : u' ' + whats.join(u'|'));
         text += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
         if (std::any_of(m_commands.begin(), m_commands.end(), [&](const Command& c) { return c.verb == verb && c.takesKind; }))
             text += u" [--kind all|finished|blanks]"_qs;
@@ -82,7 +82,7 @@ QString Batch::usage() const
     }
     text += u"\nКоманды:\n"_qs;
     for (const Command& c : m_commands) {
-        QString name = c.verb + u' ' + c.what;
+        QString name = c.what.isEmpty() ? c.verb : c.verb + u' ' + c.what;
         text += u"  "_qs + name.leftJustified(28) + c.description + u'\n';
     }
     text += u"\nПериод: записи с даты --from включительно по дату --to, не включая её; --month ММ.ГГГГ — весь месяц.\n"_qs
@@ -103,17 +103,22 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
             out << usage();
             return kDone;
         }
-        if (args.size() < 2)
-            throw BadUsage{u"Не указано, что выполнить: «%1 …»."_qs.arg(args.first())};
         request.verb = args[0];
-        request.what = args[1];
+        // A command of one word ("close --month 11.2026") has options next.
+        qsizetype firstOption = 1;
+        if (args.size() >= 2 && !args[1].startsWith(u"--"_qs)) {
+            request.what = args[1];
+            firstOption = 2;
+        }
         command = find(request.verb, request.what);
+        if (!command && request.what.isEmpty())
+            throw BadUsage{u"Не указано, что выполнить: «%1 …»."_qs.arg(args.first())};
         if (!command)
             throw BadUsage{u"Неизвестная команда «%1 %2»."_qs.arg(request.verb, request.what)};
 
         std::optional<QString> month, from, to, kind;
         std::optional<QString> database, server, file;
-        for (qsizetype i = 2; i < args.size(); ++i) {
+        for (qsizetype i = firstOption; i < args.size(); ++i) {
             const QString& option = args[i];
             std::optional<QString>* slot = nullptr;
             if (option == u"--month")

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -152,6 +153,30 @@ void Database::open()
     if (!db.open())
         throw DbError(u"Нет связи с сервером базы данных. Проверьте сеть и сервер и повторите команду.\n\n"_qs
                       + db.lastError().text().trimmed());
+    applySessionSettings();
+}
+
+void Database::setSessionSetting(const QString& name, const QString& value)
+{
+    m_sessionSettings.insert(name, value);
+    if (isOpen())
+        applySessionSettings();
+}
+
+void Database::applySessionSettings()
+{
+    // A reconnect starts a new session: what the program told the server
+    // about itself must be told again.
+    for (auto it = m_sessionSettings.cbegin(); it != m_sessionSettings.cend(); ++it) {
+        QSqlQuery q(handle());
+        ++m_statements;
+        if (!q.prepare(u"select set_config(:name, :value, false)"_qs))
+            fail(q.lastError());
+        q.bindValue(u":name"_qs, it.key());
+        q.bindValue(u":value"_qs, it.value());
+        if (!q.exec())
+            fail(q.lastError());
+    }
 }
 
 void Database::close()
@@ -226,9 +251,25 @@ QString commandErrorText(const QString& command, const std::exception& e)
     return command + u".\n"_qs + text;
 }
 
+// The first line of a server's error without its severity ("ERROR:  ")
+// and without the driver's "(SQLSTATE)" at the end.
+static QString primaryMessage(const QString& serverText)
+{
+    QString line = serverText.trimmed().section(u'\n', 0, 0);
+    if (const qsizetype colon = line.indexOf(u":  "_qs); colon >= 0)
+        line = line.mid(colon + 3);
+    static const QRegularExpression state(u"\\([0-9A-Z]{5}\\)$"_qs);
+    return line.remove(state).trimmed();
+}
+
 void Database::fail(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // A refusal the database words for the operator itself (a closed month:
+    // which, who closed it and when) is the whole message; the trigger's
+    // context below it is for nobody.
+    if (error.nativeErrorCode() == QLatin1String(kMonthClosedState))
+        throw DbError(primaryMessage(text), DbError::Source::Server);
     // Was it the statement or the connection? A trivial statement tells
     // (inside a transaction the rollback then closes a lost connection).
     bool lost = false;

@@ -3,6 +3,7 @@
 #include "data/db_error.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +51,10 @@ class Transaction;
 // and what to do (when the error is one the operator can meet), then the
 // server's own text.
 QString serverErrorText(const QString& serverText, const QString& sqlState, bool connectionLost);
+
+// The state of the database's refusal to write into a closed month; its
+// message, in Russian, names the month, who closed it and when.
+inline constexpr char kMonthClosedState[] = "TBC01";
 
 // The rows of one execution of a statement, the caller's own. Executions of
 // the same statement share its preparation on the server, never their rows:
@@ -104,6 +109,10 @@ public:
     Transaction transaction();
     bool inTransaction() const { return m_depth > 0; }
 
+    // A setting of the server session (set_config) that holds for the whole
+    // connection, made again after every reconnect.
+    void setSessionSetting(const QString& name, const QString& value);
+
     // Statements sent to the server since the connection object was made;
     // tests use it to hold round trips per command down.
     int statementCount() const { return m_statements; }
@@ -112,6 +121,7 @@ public:
 private:
     friend class Transaction;
     void ensureOpen();
+    void applySessionSettings();
     [[noreturn]] void fail(const QSqlError& error);
     void begin();
     void commit();
@@ -127,6 +137,7 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     int m_statements = 0;
+    QMap<QString, QString> m_sessionSettings;
 };
 
 // One transaction for a command that writes more than one statement:

@@ -2,6 +2,7 @@
 
 #include "core/hours_limits.h"
 #include "timesheet/cell_upkeep.h"
+#include "timesheet/change_history.h"
 
 #include <algorithm>
 
@@ -183,11 +184,19 @@ void MaintenanceStore::remove(qint64 id)
 int MaintenanceStore::recalculateAveragePiecework(int year, int month)
 {
     const QDate lower(year, month, 1);
-    Rows q = m_db.exec(kRecalculation, {{u"lower"_qs, lower},
-                                        {u"upper"_qs, lower.addMonths(1)},
-                                        {u"month"_qs, month},
-                                        {u"year"_qs, year}});
-    return q.numRowsAffected();
+    Transaction tx = m_db.transaction();
+    // One line in the history for the whole month rather than one per
+    // record; a closed month is refused even when no price would change.
+    m_db.scalar(u"select set_config('tabel.batch', 'on', true), accounts_dep.assert_months_open(array[cast(:key as integer)])"_qs,
+                {{u"key"_qs, monthKey(year, month)}});
+    const int rows = m_db.exec(kRecalculation, {{u"lower"_qs, lower},
+                                                {u"upper"_qs, lower.addMonths(1)},
+                                                {u"month"_qs, month},
+                                                {u"year"_qs, year}})
+                         .numRowsAffected();
+    recordCommand(m_db, {u"fatigue"_qs, u"recalculate"_qs, year, month, rows});
+    tx.commit();
+    return rows;
 }
 
 } // namespace tabel

@@ -46,24 +46,29 @@ QString maintenanceInsertSql()
           u" group by f.id_p, f.id_o, f.i_night, f.id_nom"_qs;
 }
 
+const QString kLogRebuildSql = uR"(
+insert into accounts_dep.change_log (table_name, operation, year, month, row_count)
+select 'h_tabel', :operation, :year, :month, count(*) from written
+returning row_count)"_qs;
+
 } // namespace
 
 int MonthRebuild::rebuildShifts(int year, int month, const Progress& progress)
 {
     static const QString insertSql = shiftInsertSql();
     return rebuild(year, month, u"delete from accounts_dep.h_tabel where smena>0 and month=:month and year=:year"_qs,
-                   insertSql, progress);
+                   insertSql, u"rebuild-shifts"_qs, progress);
 }
 
 int MonthRebuild::rebuildMaintenance(int year, int month, const Progress& progress)
 {
     static const QString insertSql = maintenanceInsertSql();
     return rebuild(year, month, u"delete from accounts_dep.h_tabel where smena=0 and month=:month and year=:year"_qs,
-                   insertSql, progress);
+                   insertSql, u"rebuild-maintenance"_qs, progress);
 }
 
 int MonthRebuild::rebuild(int year, int month, const QString& deleteSql, const QString& insertSql,
-                          const Progress& progress)
+                          const QString& operation, const Progress& progress)
 {
     const auto step = [&](int n) {
         if (progress)
@@ -79,12 +84,18 @@ int MonthRebuild::rebuild(int year, int month, const QString& deleteSql, const Q
 
     step(1);
     Transaction tx = m_db.transaction();
-    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key)"_qs,
+    // A closed month is refused before anything is deleted, also when it
+    // has no rows to delete.
+    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key), accounts_dep.assert_months_open(array[cast(:key as integer)])"_qs,
                 {{u"kind"_qs, int(kMonthLock)}, {u"key"_qs, monthKey(year, month)}});
     step(2);
     m_db.exec(deleteSql, month_);
     step(3);
-    const int rows = m_db.exec(insertSql, period).numRowsAffected();
+    // The rows and the history's one line for them in one statement: the
+    // rebuild's round trips stay as they were.
+    Params logged = period;
+    logged.insert(u"operation"_qs, operation);
+    const int rows = m_db.scalar(u"with written as ("_qs + insertSql + u" returning 1)"_qs + kLogRebuildSql, logged).toInt();
     tx.commit();
     step(4);
     return rows;

@@ -16,7 +16,8 @@ namespace tabel {
 // as they were. It holds the month's lock exclusively, so a record saved at
 // another workplace meanwhile either waits for the rebuild and then writes
 // its cell into the new rows, or is committed before the rebuild reads the
-// records.
+// records. A closed month is refused (DbError); a rebuild leaves one line
+// in the history of changes.
 class MonthRebuild {
 public:
     // Called with (step, steps) as the rebuild goes.
@@ -35,7 +36,8 @@ public:
     static constexpr int kSteps = 4;
 
 private:
-    int rebuild(int year, int month, const QString& deleteSql, const QString& insertSql, const Progress& progress);
+    int rebuild(int year, int month, const QString& deleteSql, const QString& insertSql, const QString& operation,
+                const Progress& progress);
 
     Database& m_db;
 };

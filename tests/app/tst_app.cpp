@@ -33,7 +33,11 @@ struct Started {
 const QStringList kRegisterControls = {
     u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"Button4"_qs, u"Button5"_qs, u"Button6"_qs, u"Button7"_qs,
     u"Button8"_qs, u"RadioButton1"_qs, u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs,
-    u"CBox1"_qs, u"DateT"_qs, u"DBGrid2"_qs, u"N2"_qs, u"N11"_qs, u"N7"_qs, u"N5"_qs};
+    u"CBox1"_qs, u"DateT"_qs, u"DBGrid2"_qs, u"N2"_qs, u"N11"_qs, u"N7"_qs, u"N5"_qs,
+    // "Табель": the sheets, the month close, the history of changes.
+    u"N9"_qs, u"N13"_qs, u"N14"_qs, u"N15"_qs, u"N17"_qs, u"N23"_qs, u"N24"_qs, u"N25"_qs};
+// The month sheets under "Табель" stay the administrator's.
+const QStringList kSheets = {u"N9"_qs, u"N13"_qs, u"N14"_qs, u"N15"_qs, u"N17"_qs, u"N23"_qs};
 
 } // namespace
 
@@ -59,13 +63,18 @@ void TestApp::loginRoles_data()
     QTest::addColumn<QStringList>("disabled");
     QTest::newRow("administrator") << "5306" << QStringList{};
     QTest::newRow("administrator, long code, blanks") << " 61730482 " << QStringList{};
+    // "Табель" itself opens for every role: each sees the months' state
+    // ("Закрытие месяца", N24); the analyst reads the history of changes
+    // (N25) too.
     QTest::newRow("analyst") << "vatrik"
                              << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"RadioButton1"_qs,
                                             u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs, u"CBox1"_qs,
-                                            u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs, u"N11"_qs};
-    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N11"_qs};
+                                            u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs}
+                                    + kSheets;
+    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs} + kSheets;
     QTest::newRow("storekeeper") << "trovu"
-                                 << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N11"_qs};
+                                 << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs}
+                                        + kSheets;
 }
 
 void TestApp::loginRoles()
@@ -266,7 +275,9 @@ void TestApp::startupTimings()
     }, 5000);
     s.shell.login(u"5306"_qs);
     qInfo("start to login dialog: %lld ms; login to register: %lld ms (%d statements)", toLogin, toRegister, statements);
-    QVERIFY(statements <= 8); // four register queries, each prepared once per connection
+    // Four register queries, each prepared once per connection, and the
+    // role told to the server for the closed months and the history.
+    QVERIFY(statements <= 10);
 }
 
 QTEST_MAIN(TestApp)

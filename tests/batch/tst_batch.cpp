@@ -65,11 +65,56 @@ class TestBatch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void exportsAReportAndAWorkbook();
+    void closesAMonthAndExportsTheHistory();
     void badArguments_data();
     void badArguments();
     void failuresLeaveTheFileAlone_data();
     void failuresLeaveTheFileAlone();
 };
+
+void TestBatch::closesAMonthAndExportsTheHistory()
+{
+    Plant plant(test::kReportPlant);
+    const QStringList db = connection(plant.fresh.name());
+    Outcome o = runBatch(QStringList{u"close"_qs, u"--month"_qs, u"11.2026"_qs} + db);
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    QCOMPARE(o.out.trimmed(), u"Месяц 11.2026 закрыт."_qs);
+    // The month's rebuild is refused, in Russian: the command, then the
+    // month with who closed it.
+    o = runBatch(QStringList{u"rebuild"_qs, u"shifts"_qs, u"--month"_qs, u"11.2026"_qs} + db);
+    QCOMPARE(o.code, 1);
+    QVERIFY2(o.err.startsWith(u"tabel-batch: Не удалось перестроить табель.\nМесяц 11.2026 закрыт "_qs), qPrintable(o.err));
+    QVERIFY2(o.err.contains(u"пользователь sys"_qs), qPrintable(o.err));
+    QCOMPARE(o.err.count(u'\n'), 2);
+    // The month beside it is open.
+    o = runBatch(QStringList{u"rebuild"_qs, u"shifts"_qs, u"--month"_qs, u"12.2026"_qs} + db);
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    o = runBatch(QStringList{u"reopen"_qs, u"--month"_qs, u"11.2026"_qs} + db);
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    o = runBatch(QStringList{u"rebuild"_qs, u"shifts"_qs, u"--month"_qs, u"11.2026"_qs} + db);
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    o = runBatch(QStringList{u"close"_qs} + db);
+    QCOMPARE(o.code, 2);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"история.xlsx"_qs);
+    const QDate today = QDate::currentDate();
+    o = runBatch(QStringList{u"export"_qs, u"history"_qs, u"--from"_qs, today.toString(u"dd.MM.yyyy"_qs), u"--to"_qs,
+                             today.addDays(1).toString(u"dd.MM.yyyy"_qs), u"-o"_qs, path}
+                 + db);
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    const QJsonObject book = test::readWorkbook(path);
+    QCOMPARE(cellText(book, 1, 1), u"История изменений с %1 по %1"_qs.arg(today.toString(u"dd.MM.yyyy"_qs)));
+    QCOMPARE(cellText(book, 2, 2), u"Действие"_qs);
+    // Newest first: each command one line, the refused rebuild none.
+    QCOMPARE(cellText(book, 2, 3), u"Перестроение табеля по сменам"_qs);
+    QCOMPARE(cellText(book, 9, 3).left(15), u"Месяц 11.2026, "_qs);
+    QCOMPARE(cellText(book, 2, 4), u"Открытие месяца"_qs);
+    QCOMPARE(cellText(book, 2, 5), u"Перестроение табеля по сменам"_qs);
+    QCOMPARE(cellText(book, 9, 5).left(15), u"Месяц 12.2026, "_qs);
+    QCOMPARE(cellText(book, 2, 6), u"Закрытие месяца"_qs);
+    QCOMPARE(cellText(book, 11, 6), u"sys"_qs);
+}
 
 void TestBatch::exportsAReportAndAWorkbook()
 {
