@@ -466,9 +466,14 @@ ReportData loadSummaryReport(Database& db, SummaryReport report, const Period& p
     return data;
 }
 
+QVariantMap summaryReportParams(const QString& title)
+{
+    return {{u"title"_qs, title}};
+}
+
 PageModel summaryReportPages(SummaryReport report, const ReportData& data, const QString& title)
 {
-    return layOut(summaryReportLayout(report), data, {{u"title"_qs, title}});
+    return layOut(summaryReportLayout(report), data, summaryReportParams(title));
 }
 
 } // namespace tabel::report

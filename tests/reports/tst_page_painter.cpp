@@ -82,11 +82,20 @@ void TestPagePainter::textsSitInTheirCells()
         paintPage(painter, page, k);
     }
 
+    // The preview draws its pages through PageImages: the same places, and
+    // the texts at their size on paper at the preview's resolution.
+    PageImages images(dpi);
+    const QList<QPair<QString, QImage>> drawings = {{u"painter"_qs, image},
+                                                   {u"page images"_qs, images.render(page, QSizeF(70, 55))}};
+
     const qreal slack = 2 / k + 0.1; // a dot or two of the glyphs' own margins
+    for (const auto& [how, drawn] : drawings)
     for (const Case& c : cases) {
-        const QRectF ink = inkIn(image, c.cell, k);
-        const QString what = c.text + u" at "_qs + QString::number(dpi);
+        const QRectF ink = inkIn(drawn, c.cell, k);
+        const QString what = c.text + u" at "_qs + QString::number(dpi) + u" by "_qs + how;
         QVERIFY2(!ink.isEmpty(), qPrintable(what));
+        // A 9-point capital or figure stands over 2 mm, 1.7 mm shrunk.
+        QVERIFY2(ink.height() >= 1.5, qPrintable(what));
         QVERIFY2(ink.left() >= c.cell.left() + pad - slack && ink.right() <= c.cell.right() - pad + slack,
                  qPrintable(what));
         QVERIFY2(ink.top() >= c.cell.top() && ink.bottom() <= c.cell.bottom(), qPrintable(what));

@@ -1,6 +1,7 @@
 #include "app/shell.h"
 #include "report_fixture.h"
 #include "reports/excel_export.h"
+#include "reports/page_view.h"
 #include "reports/report_preview.h"
 #include "reports/sheet_writers.h"
 #include "reports/summary_reports_window.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonObject>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -243,7 +243,8 @@ void TestSummaryReportsWindow::reportOpensInThePreview()
         auto* preview = qobject_cast<ReportPreview*>(d);
         QVERIFY(preview);
         maximised = d->windowState().testFlag(Qt::WindowMaximized);
-        fitsWidth = preview->previewWidget()->zoomMode() == QPrintPreviewWidget::FitToWidth;
+        fitsWidth = preview->previewWidget()->zoomMode() == PageView::FitToWidth;
+        QTRY_VERIFY(preview->isLaidOut());
         firstLine = preview->model().textLines().value(0);
         const QString path = o.dir.filePath(u"отчет.pdf"_qs);
         QVERIFY(preview->saveAs(path));
