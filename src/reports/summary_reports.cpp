@@ -60,6 +60,8 @@ group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.
 // The worker's maintenance and average piecework are summed once per worker
 // in `maintenance` and joined to each of the worker's lines: a sum looked up
 // per printed line costs as many passes over the records as there are lines.
+// The records are summed per worker, product, operation and colour before
+// they meet the names: a plant enters the same line many times a month.
 // Lines tied on the order the report prints in come by colour and worker.
 QString detailedWorkerSql()
 {
@@ -75,14 +77,18 @@ sum(f.cnt) filter (where f.id_o=7778 and f.i_night=0) f_sum8h,
 sum(f.cnt) filter (where f.id_o=7778 and f.i_night=1) f_sum8h_n
 from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1 and f.id_o in (7777,7778)
 group by f.id_p),
+work as (
+select smena.w_id, smena.i_id, smena.o_id, smena.color, sum(time) t, sum(smena.kol_vo) made, sum(smena.brak) brk,
+sum((kol_vo-brak)*smena.cena) money, sum(prize*(kol_vo-brak)*cena/100) prize
+from accounts_dep.smena where smena.data<:data4 and smena.data>=:data3
+group by smena.w_id, smena.i_id, smena.o_id, smena.color),
 line as (
-select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as sum_time,
-sum(smena.kol_vo)::numeric(10,2) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*
-smena.cena)::numeric(10,2) as summa, color, sum(prize*(kol_vo-brak)*cena/100)::numeric(10,2) as s_prize, w_id
-from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper
-where smena.o_id=oper.id and %1 and smena.i_id=izdel.id
-and oper.vid=vid_oper.id and smena.data<:data4 and smena.data>=:data3
-group by fio, marka,vid_oper.vid, oper.naimen, color, w_id)
+select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(work.t)::bigint as sum_time,
+sum(work.made)::numeric(10,2) as kolvo, sum(work.brk)::bigint as brk, sum(work.money)::numeric(10,2) as summa,
+work.color, sum(work.prize)::numeric(10,2) as s_prize, work.w_id
+from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,work,accounts_dep.vid_oper
+where work.o_id=oper.id and %1 and work.i_id=izdel.id and oper.vid=vid_oper.id
+group by fio, marka,vid_oper.vid, oper.naimen, work.color, work.w_id)
 select line.fio, line.marka, line.vid, line.naimen, line.sum_time, line.kolvo, line.brk, line.summa, line.color, line.s_prize,
 coalesce(m.f_sum7,0)::numeric(10,2) f_sum7, coalesce(m.f_sum7_n,0)::numeric(10,2) f_sum7_n,
 coalesce(m.f_sum8,0)::numeric(10,2) f_sum8, coalesce(m.f_sum8_n,0)::numeric(10,2) f_sum8_n,
@@ -92,7 +98,7 @@ coalesce(m.f_sum8h,0)::numeric(10,2) f_sum8h, coalesce(m.f_sum8h_n,0)::numeric(1
 (select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_o=7778) f_sum8_all
 from line left join maintenance m on m.id_p=line.w_id
 order by line.fio, line.marka, line.vid, line.naimen, line.color, line.w_id)"_qs
-        .arg(workerByCode(u"person"_qs, u"smena.w_id"_qs));
+        .arg(workerByCode(u"person"_qs, u"work.w_id"_qs));
 }
 
 const QString kDetailedProductSql = uR"(select izdel.marka, vid_oper.vid vid, oper.naimen, izdel.nom,
