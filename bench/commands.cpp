@@ -181,6 +181,36 @@ int detailedWorkers(Context& c, bool toPdf)
     return int(data.rows.size());
 }
 
+// The detailed worker report's pages, laid out once before a PDF command
+// is timed: the writers alone, libharu's and Qt's, on the same pages.
+std::unique_ptr<report::PageModel> monthPages;
+
+void layOutMonth(Context& c)
+{
+    const report::SummaryReport which = report::SummaryReport::WorkersDetailed;
+    const report::Period month{c.monthStart, c.monthEnd};
+    const report::ReportData data = report::loadSummaryReport(c.db, which, month, report::ProductKind::All);
+    monthPages = std::make_unique<report::PageModel>(
+        report::summaryReportPages(which, data, report::summaryReportTitle(which, month)));
+}
+
+Command pdfWrite(const QString& name, const QString& what,
+                 QString (*write)(const report::PageModel&, const QString&, const QString&))
+{
+    Command cmd;
+    cmd.name = name;
+    cmd.what = what;
+    cmd.setUp = layOutMonth;
+    cmd.run = [write](Context&) {
+        QTemporaryDir dir;
+        const QString failed = write(*monthPages, dir.filePath(u"report.pdf"_qs), u"bench"_qs);
+        if (!failed.isEmpty())
+            throw std::runtime_error(failed.toStdString());
+        return int(monthPages->pages.size());
+    };
+    return cmd;
+}
+
 // The preview of the detailed worker report as the summary reports window
 // opens it: the query, the layout started on a thread of its own, and the
 // first page drawn at the page width of a 1400-dot screen as soon as the
@@ -463,6 +493,10 @@ const QList<Command>& commands()
          [](Context& c) { return detailedWorkers(c, false); }},
         {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
          [](Context& c) { return detailedWorkers(c, true); }},
+        pdfWrite(u"pdf-write"_qs, u"the detailed worker report's pages (laid out untimed) written as PDF"_qs,
+                 report::writePdf),
+        pdfWrite(u"pdf-write-qt"_qs, u"the same pages through Qt's PDF writer (printing to a file)"_qs,
+                 report::writeQtPdf),
         {u"report-workers-detailed-preview"_qs,
          u"detailed worker report of the month: query and layout until the first page is drawn for the screen"_qs,
          previewFirstPage, {}, previewTearDown},

@@ -1,5 +1,7 @@
 #include "reports/page_painter.h"
 
+#include "reports/pdf_document.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -352,6 +354,13 @@ bool paintModel(const PageModel& model, QPagedPaintDevice& device)
 }
 
 QString writePdf(const PageModel& model, const QString& path, const QString& title)
+{
+    if (fastPdfFontsFound())
+        return writeFastPdf(model, path, title);
+    return writeQtPdf(model, path, title);
+}
+
+QString writeQtPdf(const PageModel& model, const QString& path, const QString& title)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

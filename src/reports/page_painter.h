@@ -49,7 +49,11 @@ private:
 
 // Writes the model as a PDF at `path`. The file appears complete or not at
 // all: it is written beside `path` and renamed when done. Returns an empty
-// string when done, otherwise why not.
+// string when done, otherwise why not. Written through libharu
+// (writeFastPdf) when its fonts are installed, else through Qt's writer.
 QString writePdf(const PageModel& model, const QString& path, const QString& title = {});
+// The same through Qt's PDF writer and this painter, as a print to a file
+// comes out.
+QString writeQtPdf(const PageModel& model, const QString& path, const QString& title = {});
 
 } // namespace tabel::report
