@@ -14,11 +14,11 @@ constexpr Rgb kSummaryGrey = 0xDCDCDC;
 
 const QString kRk = u"1.2"_qs; // the coefficient the headings call "Р/К"
 
-// The month's records are summed per worker, product, operation and colour
-// before they meet the names, and the worker's maintenance and average
-// piecework once per worker and group: the sums joined to the lines, not
-// looked up per line. Lines tied on the order the report prints in come by
-// kind, colour and worker.
+// The month's records are summed per worker, nomenclature group, operation
+// type, kind and colour (the report's lines) before they meet the names,
+// and the worker's maintenance and average piecework once per worker and
+// group: the sums joined to the lines, not looked up per line. Lines tied on
+// the order the report prints in come by kind, colour and worker.
 QString workerSummarySql()
 {
     return uR"(with maintenance as (
@@ -31,15 +31,17 @@ worker as (
 select f.id_p, sum(f.cnt*f.price) f_sum78 from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1
 group by f.id_p),
 work as (
-select smena.w_id, smena.i_id, smena.o_id, smena.color, sum(smena.kol_vo-smena.brak) good, sum((kol_vo-brak)*smena.cena) money
-from accounts_dep.smena where smena.data<:data4 and smena.data>=:data3
-group by smena.w_id, smena.i_id, smena.o_id, smena.color),
+select smena.w_id, izdel.id_nom, izdel.nom, oper.vid, oper.naimen, smena.color, sum(smena.kol_vo-smena.brak) good,
+sum((kol_vo-brak)*smena.cena) money
+from accounts_dep.smena, accounts_dep.izdel, accounts_dep.oper
+where izdel.id=smena.i_id and oper.id=smena.o_id and smena.data<:data4 and smena.data>=:data3
+group by smena.w_id, izdel.id_nom, izdel.nom, oper.vid, oper.naimen, smena.color),
 line as (
 select person.s_caption fio, sum(work.good)::numeric(10,2) as kolvo, vid_oper.vid, sum(work.money)::numeric(10,2) as summa,
-izdel.nom, oper.naimen, work.color, work.w_id, izdel.id_nom
-from cmn_contractor.person person, work, accounts_dep.izdel, accounts_dep.vid_oper, accounts_dep.oper
-where %1 and izdel.id=work.i_id and vid_oper.id=oper.vid and oper.id=work.o_id
-group by fio, izdel.nom, vid_oper.vid, work.w_id, izdel.id_nom, oper.naimen, work.color)
+work.nom, work.naimen, work.color, work.w_id, work.id_nom
+from cmn_contractor.person person, work, accounts_dep.vid_oper
+where %1 and vid_oper.id=work.vid
+group by fio, work.nom, vid_oper.vid, work.w_id, work.id_nom, work.naimen, work.color)
 select line.fio, line.kolvo, line.vid, line.summa, line.nom, line.naimen, line.color,
 coalesce(m.f_sum7,0)::numeric(10,2) f_sum7, coalesce(m.f_sum8,0)::numeric(10,2) f_sum8,
 coalesce(w.f_sum78,0)::numeric(10,2) f_sum78,
