@@ -122,24 +122,33 @@ void TestReportPreview::pagesComeAsTheLayoutMakesThem()
     QCOMPARE(preview.model().pages.size(), 0);
 }
 
-// "Отмена" closes the preview at once and the layout stops where it is.
+// "Отмена" closes the preview at once and the layout stops where it is:
+// the window is gone long before the whole layout could have ended.
 void TestReportPreview::cancelStopsTheLayout()
 {
-    const auto data = listData(400000); // many seconds of layout
+    const auto data = listData(400000);
+    QElapsedTimer whole;
+    whole.start();
+    layOutPages(listLayout(), *data, {}, [](Page&&) {});
+    const qint64 wholeMs = whole.elapsed();
+
     ReportPreview preview;
     QSignalSpy done(&preview, &ReportPreview::laidOut);
     bool progressShown = false;
+    QElapsedTimer sinceCancel;
     test::onWindow(u"ReportPreview"_qs, [&](QDialog*) {
         auto* cancel = preview.findChild<QPushButton*>(u"CancelButton"_qs);
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), u"Отмена"_qs);
         QTRY_VERIFY(preview.model().pages.size() > 0);
         progressShown = preview.findChild<QProgressBar*>(u"LayoutProgress"_qs)->isVisible();
+        sinceCancel.start();
         QTest::mouseClick(cancel, Qt::LeftButton);
     }, 20000);
-    QElapsedTimer clock;
-    clock.start();
     preview.showLayout(listLayout(), data, {}, u"Список"_qs, ReportPreview::Zoom::PageWidth);
+    QVERIFY(sinceCancel.isValid());
+    QVERIFY2(sinceCancel.elapsed() < wholeMs / 2,
+             qPrintable(u"%1 ms after \"Отмена\", the whole layout takes %2 ms"_qs.arg(sinceCancel.elapsed()).arg(wholeMs)));
     QVERIFY(progressShown);
     QCOMPARE(done.size(), 0);
     QVERIFY(!preview.isVisible());
