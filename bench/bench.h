@@ -40,6 +40,9 @@ struct Command {
     std::function<void(Context&)> setUp = {};
     std::function<void(Context&)> tearDown = {};
     std::function<QList<Statement>(Context&)> statements = {};
+    // The bare statement giving the same numbers (a file under bench/sql/),
+    // run interleaved with the command so both meet the same load.
+    QString anchor = {};
 };
 
 // Every named command; run.sh times the ones given on its command line.
@@ -51,5 +54,8 @@ const QList<Command>& commands();
 // :yea (month and year numbers). For the bare statements the program's
 // commands are compared with.
 Command sqlFileCommand(const QString& path);
+// An anchor's file: as given when it exists, else under bench/sql/ of the
+// source tree.
+QString anchorPath(const QString& name);
 
 } // namespace tabel::bench

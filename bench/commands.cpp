@@ -15,13 +15,18 @@
 #include "timesheet/month_rebuild.h"
 #include "timesheet/piecework_timesheet.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 // The heavy commands of the program, each as the program runs it: through
 // the same classes, the same statement texts and the same parameters.
@@ -176,6 +181,88 @@ int detailedWorkers(Context& c, bool toPdf)
     return int(data.rows.size());
 }
 
+// The detailed worker report's pages, laid out once before a PDF command
+// is timed: the writers alone, libharu's and Qt's, on the same pages.
+std::unique_ptr<report::PageModel> monthPages;
+
+void layOutMonth(Context& c)
+{
+    const report::SummaryReport which = report::SummaryReport::WorkersDetailed;
+    const report::Period month{c.monthStart, c.monthEnd};
+    const report::ReportData data = report::loadSummaryReport(c.db, which, month, report::ProductKind::All);
+    monthPages = std::make_unique<report::PageModel>(
+        report::summaryReportPages(which, data, report::summaryReportTitle(which, month)));
+}
+
+Command pdfWrite(const QString& name, const QString& what,
+                 QString (*write)(const report::PageModel&, const QString&, const QString&))
+{
+    Command cmd;
+    cmd.name = name;
+    cmd.what = what;
+    cmd.setUp = layOutMonth;
+    cmd.run = [write](Context&) {
+        QTemporaryDir dir;
+        const QString failed = write(*monthPages, dir.filePath(u"report.pdf"_qs), u"bench"_qs);
+        if (!failed.isEmpty())
+            throw std::runtime_error(failed.toStdString());
+        return int(monthPages->pages.size());
+    };
+    return cmd;
+}
+
+// The preview of the detailed worker report as the summary reports window
+// opens it: the query, the layout started on a thread of its own, and the
+// first page drawn at the page width of a 1400-dot screen as soon as the
+// layout hands it over. What is timed ends there: the operator sees the
+// page. The untimed tear-down waits for the rest of the layout, so the
+// peak memory is that of the whole report laid out with a page on screen.
+struct PreviewRun {
+    std::shared_ptr<const report::ReportData> data;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    QList<report::Page> pages;
+    QImage firstPage;
+    std::thread layout;
+};
+std::unique_ptr<PreviewRun> previewRun;
+
+int previewFirstPage(Context& c)
+{
+    const report::SummaryReport which = report::SummaryReport::WorkersDetailed;
+    const report::Period month{c.monthStart, c.monthEnd};
+    const QString title = report::summaryReportTitle(which, month);
+    previewRun = std::make_unique<PreviewRun>();
+    PreviewRun* run = previewRun.get();
+    run->data = std::make_shared<const report::ReportData>(
+        report::loadSummaryReport(c.db, which, month, report::ProductKind::All));
+    run->layout = std::thread([run, title, which] {
+        report::layOutPages(report::summaryReportLayout(which), *run->data, report::summaryReportParams(title),
+                            [run](report::Page&& page) {
+                                std::lock_guard lock(run->mutex);
+                                run->pages << std::move(page);
+                                run->arrived.notify_all();
+                            });
+    });
+    report::Page first;
+    {
+        std::unique_lock lock(run->mutex);
+        run->arrived.wait(lock, [run] { return !run->pages.isEmpty(); });
+        first = run->pages.first();
+    }
+    constexpr int kScreenDpi = 166; // 1376 dots across A4's 210 mm
+    report::PageImages images(kScreenDpi);
+    run->firstPage = images.render(first, QSizeF(210, 297));
+    return int(run->data->rows.size());
+}
+
+void previewTearDown(Context&)
+{
+    if (previewRun && previewRun->layout.joinable())
+        previewRun->layout.join();
+    previewRun.reset();
+}
+
 // A position saved as the dialog's "Запись" saves it, on the busy day in
 // shift 1 (2,000 records): the insert with its duplicate check, the
 // worker's hours cell, the register read again and the helper list opened.
@@ -278,9 +365,26 @@ void paintingTearDown(Context& c)
 
 } // namespace
 
+// The bare statements the commands are measured against (bench/sql/).
+QList<Command> withAnchors(QList<Command> list)
+{
+    static const QHash<QString, QString> anchors = {
+        {u"hours-tabs"_qs, u"hours_tabs.sql"_qs},
+        {u"groups-7777"_qs, u"groups_7777.sql"_qs},
+        {u"groups-7778"_qs, u"groups_7778.sql"_qs},
+        {u"report-workers"_qs, u"report_workers.sql"_qs},
+        {u"report-workers-detailed"_qs, u"report_workers_detailed.sql"_qs},
+        {u"rebuild-shifts"_qs, u"shift_rows_aggregate.sql"_qs},
+        {u"rebuild-maintenance"_qs, u"maintenance_rows_aggregate.sql"_qs},
+    };
+    for (Command& c : list)
+        c.anchor = anchors.value(c.name);
+    return list;
+}
+
 const QList<Command>& commands()
 {
-    static const QList<Command> list = {
+    static const QList<Command> list = withAnchors({
         {u"register"_qs, u"register re-read, Smena1..Smena4 of the busy day"_qs, registerReread, {}, {},
          registerStatements},
         {u"oper"_qs, u"price list (Oper)"_qs,
@@ -389,12 +493,26 @@ const QList<Command>& commands()
          [](Context& c) { return detailedWorkers(c, false); }},
         {u"report-workers-detailed-pdf"_qs, u"detailed worker report of the month: query, layout, PDF file"_qs,
          [](Context& c) { return detailedWorkers(c, true); }},
+        pdfWrite(u"pdf-write"_qs, u"the detailed worker report's pages (laid out untimed) written as PDF"_qs,
+                 report::writePdf),
+        pdfWrite(u"pdf-write-qt"_qs, u"the same pages through Qt's PDF writer (printing to a file)"_qs,
+                 report::writeQtPdf),
+        {u"report-workers-detailed-preview"_qs,
+         u"detailed worker report of the month: query and layout until the first page is drawn for the screen"_qs,
+         previewFirstPage, {}, previewTearDown},
         {u"save"_qs, u"position saved (Запись): insert, hours cell, register re-read"_qs, saveRun, saveSetUp,
          saveTearDown},
         {u"painting-save"_qs, u"painting operator's save with its timesheet cell, shift 2 re-read"_qs, paintingSave,
          paintingSetUp, paintingTearDown},
-    };
+    });
     return list;
+}
+
+QString anchorPath(const QString& name)
+{
+    if (QFile::exists(name))
+        return name;
+    return QDir(QStringLiteral(TABEL_BENCH_SQL)).filePath(QFileInfo(name).fileName());
 }
 
 Command sqlFileCommand(const QString& path)

@@ -13,6 +13,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <stdexcept>
 
@@ -84,7 +86,29 @@ struct Figures {
     double clientMs = 0;
     int rows = -1;
     int errors = 0;
+    bool anchor = false;
+    double peakMb = 0;
+    double ratio = 0;
 };
+
+// The process's highest resident memory is counted from here on (Linux).
+void resetPeakMemory()
+{
+    QFile f(u"/proc/self/clear_refs"_qs);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMemoryMb()
+{
+    QFile f(u"/proc/self/status"_qs);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
 
 } // namespace
 
@@ -154,103 +178,149 @@ int main(int argc, char** argv)
     QList<Figures> table;
     int failures = 0;
     for (const Command& cmd : chosen) {
-        Figures fig{cmd.name, cmd.what};
+        // A command with an anchor runs turn about with it, each on its own
+        // connection, so a load that comes and goes meets both alike.
+        QList<Command> pair{cmd};
+        if (!cmd.anchor.isEmpty() && !explaining) {
+            try {
+                pair << sqlFileCommand(anchorPath(cmd.anchor));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "tabel-bench: %s: %s\n", qPrintable(cmd.name), e.what());
+            }
+        }
+        struct Side {
+            std::unique_ptr<Database> db;
+            std::unique_ptr<DataModule> dm;
+            std::unique_ptr<Context> ctx;
+            qint64 pid = 0;
+            QList<double> server, client;
+            QList<int> stmts;
+        };
+        std::vector<Side> sides(pair.size());
+        QList<Figures> figs;
+        for (const Command& c : pair)
+            figs << Figures{c.name, c.what};
         try {
-            // A connection of its own per command: its first run prepares
-            // its statements, as the program's first run after the login.
-            Database db(settings, u"bench-"_qs + cmd.name);
-            db.open();
-            DataModule dm(db);
-            Context ctx{db, dm, busy, monthStart, monthStart.addMonths(1)};
+            for (qsizetype i = 0; i < pair.size(); ++i) {
+                // A connection of its own per command: its first run prepares
+                // its statements, as the program's first run after the login.
+                Side& side = sides[i];
+                side.db = std::make_unique<Database>(settings, u"bench-"_qs + pair[i].name);
+                side.db->open();
+                side.dm = std::make_unique<DataModule>(*side.db);
+                side.ctx = std::make_unique<Context>(Context{*side.db, *side.dm, busy, monthStart, monthStart.addMonths(1)});
+            }
             if (explaining) {
                 if (!cmd.statements) {
                     out() << "\n== " << cmd.name << ": no queries to explain\n";
                     continue;
                 }
                 out() << "\n== " << cmd.name << ": " << cmd.what << "\n";
-                const QList<Statement> list = cmd.statements(ctx);
+                const QList<Statement> list = cmd.statements(*sides[0].ctx);
                 for (int i = 0; i < list.size(); ++i)
-                    explain(db, list[i], i);
+                    explain(*sides[0].db, list[i], i);
                 continue;
             }
-            const qint64 pid = db.scalar(u"select pg_backend_pid()"_qs).toLongLong();
-            if (cmd.setUp)
-                cmd.setUp(ctx);
-            QList<double> server, client;
-            QList<int> stmts;
-            for (int run = 0; run < runs; ++run) {
-                const qint64 from = log.end();
-                QElapsedTimer timer;
-                timer.start();
-                const int rows = cmd.run(ctx);
-                const double wall = timer.nsecsElapsed() / 1e6;
-                const QString marker = u"tabel-bench end %1 %2"_qs.arg(cmd.name).arg(run);
-                db.exec(u"select '"_qs + marker + u'\'');
-                const ServerTime t = log.collect(from, pid, marker);
-                if (cmd.tearDown)
-                    cmd.tearDown(ctx);
-                if (run == 0) {
-                    fig.firstStatements = t.statements;
-                    fig.firstMs = t.ms;
-                }
-                server << t.ms;
-                client << wall;
-                stmts << t.statements;
-                fig.rows = rows;
-                fig.errors += t.errors;
+            for (qsizetype i = 0; i < pair.size(); ++i) {
+                sides[i].pid = sides[i].db->scalar(u"select pg_backend_pid()"_qs).toLongLong();
+                if (pair[i].setUp)
+                    pair[i].setUp(*sides[i].ctx);
             }
-            fig.runs = runs;
-            fig.statements = stmts.last();
-            fig.medianMs = median(server);
-            fig.minMs = *std::min_element(server.cbegin(), server.cend());
-            fig.maxMs = *std::max_element(server.cbegin(), server.cend());
-            fig.clientMs = median(client);
+            resetPeakMemory();
+            for (int run = 0; run < runs; ++run) {
+                for (qsizetype i = 0; i < pair.size(); ++i) {
+                    const Command& c = pair[i];
+                    Side& side = sides[i];
+                    const qint64 from = log.end();
+                    QElapsedTimer timer;
+                    timer.start();
+                    const int rows = c.run(*side.ctx);
+                    const double wall = timer.nsecsElapsed() / 1e6;
+                    const QString marker = u"tabel-bench end %1 %2"_qs.arg(c.name).arg(run);
+                    side.db->exec(u"select '"_qs + marker + u'\'');
+                    const ServerTime t = log.collect(from, side.pid, marker);
+                    if (c.tearDown)
+                        c.tearDown(*side.ctx);
+                    Figures& fig = figs[i];
+                    if (run == 0) {
+                        fig.firstStatements = t.statements;
+                        fig.firstMs = t.ms;
+                    }
+                    side.server << t.ms;
+                    side.client << wall;
+                    side.stmts << t.statements;
+                    fig.rows = rows;
+                    fig.errors += t.errors;
+                }
+            }
+            for (qsizetype i = 0; i < pair.size(); ++i) {
+                Figures& fig = figs[i];
+                const Side& side = sides[i];
+                fig.runs = runs;
+                fig.statements = side.stmts.last();
+                fig.medianMs = median(side.server);
+                fig.minMs = *std::min_element(side.server.cbegin(), side.server.cend());
+                fig.maxMs = *std::max_element(side.server.cbegin(), side.server.cend());
+                fig.clientMs = median(side.client);
+                fig.anchor = i > 0;
+            }
+            // The command's own peak: the anchor reads its rows one by one.
+            figs[0].peakMb = peakMemoryMb();
+            if (figs.size() > 1 && figs[1].medianMs > 0)
+                figs[0].ratio = figs[0].medianMs / figs[1].medianMs;
         } catch (const DbError& e) {
             std::fprintf(stderr, "tabel-bench: %s: %s\n", qPrintable(cmd.name), qPrintable(e.message()));
             ++failures;
-            fig.errors = -1;
+            figs[0].errors = -1;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "tabel-bench: %s: %s\n", qPrintable(cmd.name), e.what());
             ++failures;
-            fig.errors = -1;
+            figs[0].errors = -1;
         }
-        table << fig;
+        table << figs;
     }
     if (explaining)
         return failures ? 1 : 0;
 
-    out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                 .arg(u"command"_qs, -22)
-                 .arg(u"stmts"_qs, 9)
+    out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
+                 .arg(u"command"_qs, -30)
+                 .arg(u"stmts"_qs, 7)
                  .arg(u"server ms first"_qs, 16)
                  .arg(u"min"_qs, 9)
                  .arg(u"median"_qs, 9)
                  .arg(u"max"_qs, 9)
                  .arg(u"client ms"_qs, 10)
                  .arg(u"rows"_qs, 7)
+                 .arg(u"peak MB"_qs, 8)
+                 .arg(u"÷ anchor"_qs, 9)
                  .arg(u"what"_qs);
     for (const Figures& f : table) {
+        const QString name = f.anchor ? u"  anchor "_qs + f.name.section(u'/', -1) : f.name;
         if (f.errors < 0) {
-            out() << f.name.leftJustified(22) << " FAILED (see above)  " << f.what << "\n";
+            out() << name.leftJustified(30) << " FAILED (see above)  " << f.what << "\n";
             continue;
         }
         const QString stmts = f.firstStatements == f.statements
                                   ? QString::number(f.statements)
                                   : u"%1/%2"_qs.arg(f.firstStatements).arg(f.statements);
-        out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9%10\n")
-                     .arg(f.name, -22)
-                     .arg(stmts, 9)
+        out() << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11%12\n")
+                     .arg(name, -30)
+                     .arg(stmts, 7)
                      .arg(f.firstMs, 16, 'f', 1)
                      .arg(f.minMs, 9, 'f', 1)
                      .arg(f.medianMs, 9, 'f', 1)
                      .arg(f.maxMs, 9, 'f', 1)
                      .arg(f.clientMs, 10, 'f', 1)
                      .arg(f.rows, 7)
+                     .arg(f.peakMb > 0 ? QString::number(f.peakMb, 'f', 0) : QString(), 8)
+                     .arg(f.ratio > 0 ? QString::number(f.ratio, 'f', 2) + u" ×"_qs : QString(), 9)
                      .arg(f.what)
                      .arg(f.errors ? u" (%1 server errors)"_qs.arg(f.errors) : QString());
     }
     out() << "stmts: statements the server ran (first run/later runs when they differ); "
              "server ms: the server's own durations; client ms: median wall time at the client; "
+             "peak MB: the bench's highest resident memory during the command; "
+             "÷ anchor: median server ms over the anchor's, run turn about; "
              "runs per command: " << runs << "\n";
     // Server times are wall times: a busy machine stretches them.
     QFile load(u"/proc/loadavg"_qs);

@@ -41,7 +41,8 @@ SELECT :'month'::date AS m0,
        (:'month'::date + interval '1 month')::date AS m1,
        :'busy'::date AS busy,
        (:'contractors')::integer AS contractors,
-       (:'odd_codes')::integer AS odd_codes;
+       (:'odd_codes')::integer AS odd_codes,
+       greatest(1, (:'scale')::integer) AS scale;
 
 DO $$
 BEGIN
@@ -300,6 +301,18 @@ CROSS JOIN LATERAL (
            CASE WHEN w <= 950 THEN 0.7 WHEN w <= 955 THEN 1.2 ELSE 0.7 END AS factor) m
 WHERE d.dow <= 5 OR d.busy
 ORDER BY d.data, w;
+
+-- A bigger plant's month (--scale N): every shift record of the month N
+-- times, as N times the crews would enter on the same workers and days. The
+-- lines of the reports and sheets stay as many; what they sum grows N-fold.
+INSERT INTO accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color,
+                                "time", vvod, ok, prize, id_doc, id_doc_item,
+                                f_gds_qty_use, id_gds_use, id_cons_use)
+SELECT s.w_id, s.i_id, s.o_id, s.cena, s.kol_vo, s.brak, s.data, s.smena, s.color,
+       s."time", s.vvod + copy * interval '1 second', s.ok, s.prize, s.id_doc, s.id_doc_item,
+       s.f_gds_qty_use, s.id_gds_use, s.id_cons_use
+FROM accounts_dep.smena s, bench_cfg c, generate_series(2, c.scale) copy
+ORDER BY s.data, s.smena, s.w_id, copy;
 
 -- Maintenance and average-piecework records -----------------------------------
 -- Workers 961..990 do maintenance work, a third of them at night; 991..1000

@@ -38,6 +38,14 @@ CREATE INDEX IF NOT EXISTS fatigue_id_p_idx
     ON accounts_dep.fatigue (id_p, id_o, d_date) INCLUDE (i_night, id_nom, cnt, price);
 ANALYZE accounts_dep.fatigue;
 
+-- The hours timesheet's tabs sum the month's money of each worker of a
+-- shift from the worker's records; with the money columns in the index the
+-- sums are read from it alone, a few entries per worker, instead of the
+-- month's records being read through once per tab.
+CREATE INDEX IF NOT EXISTS smena_w_id_data_money_idx
+    ON accounts_dep.smena (w_id, data) INCLUDE (cena, kol_vo, brak);
+ANALYZE accounts_dep.smena;
+
 -- Closed months ---------------------------------------------------------------
 -- Once a month's wages are paid the office closes it: from then on nothing
 -- its pay depends on may be written, whoever writes (this program, an older

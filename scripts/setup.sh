@@ -7,9 +7,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libqt6sql6-psql qt6-translations-l10n
-    libxlsxwriter-dev
+    libxlsxwriter-dev libhpdf-dev
     postgresql postgresql-client
-    fonts-dejavu-core python3 ccache
+    fonts-dejavu-core python3 ccache poppler-utils
 )
 # The demo also wants a display server to show itself on when there is none.
 if [ "${1:-}" = "--demo" ]; then

@@ -23,7 +23,18 @@ const QString kSmena1Sql = uR"(select smena.id, smena.data, smena.smena, smena.i
 // the qualified name column of overtime).
 const QString kSmenaNSql = uR"(select smena.data, smena.smena, smena.i_id, smena.o_id, smena.w_id,  smena.cena, %1 fio, izdel.marka, vid_oper.vid, (SELECT (CASE naimen WHEN 0 THEN 'Готовая продукция' ELSE 'Заготовки' END)) as nmn, oper.naimen, smena.kol_vo::numeric, smena.brak,  round((kol_vo-brak)*smena.cena::numeric, 2) as summa, smena.prize, smena.id, color,time,smena.ok,vvod, smena.id_doc, smena.id_doc_item, smena.f_gds_qty_use, smena.id_gds_use, smena.id_cons_use   from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper  where smena.i_id=izdel.id and smena.o_id=oper.id and %WORKER% and  oper.vid=vid_oper.id and smena.smena=%2 and smena.data=:data and ok<>:ok order by fio)"_qs;
 
-const QString kHTabelSql = uR"(select person.s_caption fio, %1 as summ, case when %1=0 then 0 else (sum(s.cena*(kol_vo-brak))/%1) end ::numeric(10,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all, h_tabel.* from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where  %WORKER_CODE% and h_tabel.smena=%2 and month=:mnth and s.w_id = h_tabel.w_id and h_tabel.year=:yea and s.data >=:date1 and s.data <:date2 group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id  order by fio)"_qs;
+// A tab's rows with the money of each worker's month beside them, read
+// from the index on the worker's records (its money columns included, so
+// the records themselves are not read), and the worker's name looked up
+// through the index on the contractors' codes: the planner, left to itself,
+// would rather work out the code of every contractor of the ERP. A worker
+// found under one name through several contractors counts each time, as a
+// join of the records to every contractor would; one without records in
+// the month has no row.
+const QString kHTabelSql = uR"(select person.s_caption fio, %1 as summ, case when %1=0 then 0 else (sum(money.cena_all)/nullif(%1,0)) end ::numeric(10,2) as average_price, sum(money.cena_all)::numeric(10,2) as cena_all, h_tabel.* from accounts_dep.h_tabel
+cross join lateral (select sum(s.cena*(s.kol_vo-s.brak)) cena_all from accounts_dep.smena s where s.w_id = h_tabel.w_id and s.data >=:date1 and s.data <:date2 having count(*) > 0) money
+cross join lateral (select person.s_caption from cmn_contractor.person where %WORKER_CODE% offset 0) person
+where h_tabel.smena=%2 and h_tabel.month=:mnth and h_tabel.year=:yea group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id  order by fio)"_qs;
 
 // "(coalesce(d1,0)+...+coalesce(d31,0))": the month's hours of a row.
 QString daySum()

@@ -1,5 +1,7 @@
 #include "reports/page_painter.h"
 
+#include "reports/pdf_document.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -12,6 +14,7 @@
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QSaveFile>
+#include <QtMath>
 
 #include <algorithm>
 #include <map>
@@ -40,7 +43,8 @@ void setUpDevice(const PageModel& model, QPagedPaintDevice& device)
     device.setPageLayout(layout);
 }
 
-namespace {
+// Not in an anonymous namespace: PageImages keeps a Fonts of its own.
+namespace detail {
 
 // Fonts and their metrics by size and weight, made once per painting: a
 // report of a thousand pages prints hundreds of thousands of texts in a
@@ -301,12 +305,36 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
     painter.restore();
 }
 
-} // namespace
+} // namespace detail
+
+PageImages::PageImages(int dotsPerInch) : m_dpi(qMax(1, dotsPerInch)), m_device(1, 1, QImage::Format_RGB32)
+{
+    const int dpm = qRound(m_dpi / 0.0254);
+    m_device.setDotsPerMeterX(dpm);
+    m_device.setDotsPerMeterY(dpm);
+    m_fonts = std::make_unique<detail::Fonts>(&m_device);
+}
+
+PageImages::~PageImages() = default;
+
+QImage PageImages::render(const Page& page, const QSizeF& paper)
+{
+    const qreal k = m_dpi / kMmPerInch;
+    QImage image(qCeil(paper.width() * k), qCeil(paper.height() * k), QImage::Format_RGB32);
+    image.setDotsPerMeterX(m_device.dotsPerMeterX());
+    image.setDotsPerMeterY(m_device.dotsPerMeterY());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    detail::paintPage(painter, page, k, *m_fonts);
+    return image;
+}
 
 void paintPage(QPainter& painter, const Page& page, qreal k)
 {
-    Fonts fonts(painter.device());
-    paintPage(painter, page, k, fonts);
+    detail::Fonts fonts(painter.device());
+    detail::paintPage(painter, page, k, fonts);
 }
 
 bool paintModel(const PageModel& model, QPagedPaintDevice& device)
@@ -316,16 +344,23 @@ bool paintModel(const PageModel& model, QPagedPaintDevice& device)
     if (!painter.begin(&device))
         return false;
     const qreal k = device.logicalDpiX() / kMmPerInch;
-    Fonts fonts(&device);
+    detail::Fonts fonts(&device);
     for (qsizetype i = 0; i < model.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
-        paintPage(painter, model.pages[i], k, fonts);
+        detail::paintPage(painter, model.pages[i], k, fonts);
     }
     return painter.end();
 }
 
 QString writePdf(const PageModel& model, const QString& path, const QString& title)
+{
+    if (fastPdfFontsFound())
+        return writeFastPdf(model, path, title);
+    return writeQtPdf(model, path, title);
+}
+
+QString writeQtPdf(const PageModel& model, const QString& path, const QString& title)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -9,6 +9,10 @@ namespace {
 
 constexpr QSizeF kA4{210.0, 297.0};
 
+// How often a long layout asks whether to go on: often enough that a stop
+// is felt at once, rarely enough to cost nothing.
+constexpr int kRowsPerStep = 256;
+
 QString withComma(QString text)
 {
     return text.replace(u'.', u',');
@@ -110,32 +114,38 @@ qreal Layout::contentWidth() const
 // One run of a layout over its rows.
 class Engine {
 public:
-    Engine(const Layout& layout, const ReportData& data, const QVariantMap& params)
-        : m_layout(layout), m_data(data), m_params(params)
+    Engine(const Layout& layout, const ReportData& data, const QVariantMap& params, const PageSink& sink,
+           const LayoutStep& step)
+        : m_layout(layout), m_data(data), m_params(params), m_sink(sink), m_step(step)
     {
-        m_model.orientation = layout.orientation;
-        m_model.paper = layout.orientation == Orientation::Portrait ? kA4 : kA4.transposed();
-        m_model.margins = QMarginsF(layout.margin, layout.margin, layout.margin, layout.margin);
+        const PageModel frame = emptyModel(layout);
         m_left = layout.margin;
         m_width = layout.contentWidth();
         m_top = layout.margin;
         const qreal footer = layout.pageFooter ? layout.pageFooter->height : 0.0;
-        m_bottom = m_model.paper.height() - layout.margin - footer;
+        m_bottom = frame.paper.height() - layout.margin - footer;
         // Level 0 is the report itself, 1.. the groups from the outermost.
         m_sums.resize(layout.groups.size() + 1);
     }
 
-    PageModel run()
+    // False when the step stopped it; the pages handed over so far stay
+    // with the sink.
+    bool run()
     {
         const QList<const ReportData::Row*> rows = m_data.visibleRows();
         const int levels = int(m_layout.groups.size());
+        const int total = int(rows.size());
 
         newPage();
         if (m_layout.title)
             place(*m_layout.title, rows.value(0), 0);
 
         const ReportData::Row* previous = nullptr;
+        int done = 0;
         for (const ReportData::Row* row : rows) {
+            if (m_step && done % kRowsPerStep == 0 && !m_step(done, total))
+                return false;
+            ++done;
             // The outermost level whose break field changed; every level
             // inside it ends and starts again.
             int changed = levels + 1;
@@ -185,7 +195,9 @@ public:
         // that do not depend on the filter from the first loaded row.
         closeGroup(0, previous ? previous : (m_data.rows.isEmpty() ? nullptr : &m_data.rows.first()));
         finishPage();
-        return std::move(m_model);
+        if (m_step)
+            m_step(total, total);
+        return true;
     }
 
 private:
@@ -206,9 +218,8 @@ private:
 
     void newPage()
     {
-        Page page;
-        page.number = int(m_model.pages.size()) + 1;
-        m_model.pages << page;
+        m_page = Page();
+        m_page.number = ++m_pageCount;
         m_y = m_top;
         m_pageStart = m_top;
         if (m_layout.pageHeader) {
@@ -219,10 +230,11 @@ private:
 
     void finishPage()
     {
-        if (!m_layout.pageFooter)
-            return;
-        m_y = m_bottom;
-        draw(*m_layout.pageFooter, nullptr, 0);
+        if (m_layout.pageFooter) {
+            m_y = m_bottom;
+            draw(*m_layout.pageFooter, nullptr, 0);
+        }
+        m_sink(std::move(m_page));
     }
 
     // A band that does not fit goes to the next page whole; one taller than
@@ -235,7 +247,7 @@ private:
 
     void draw(const Band& band, const ReportData::Row* row, int level)
     {
-        Page& page = m_model.pages.last();
+        Page& page = m_page;
         const QRectF area(m_left, m_y, m_width, band.height);
         if (band.fill)
             page.fills << FillItem{area, *band.fill};
@@ -270,7 +282,10 @@ private:
     const Layout& m_layout;
     const ReportData& m_data;
     const QVariantMap& m_params;
-    PageModel m_model;
+    const PageSink& m_sink;
+    const LayoutStep& m_step;
+    Page m_page;
+    int m_pageCount = 0;
     std::vector<QHash<QString, Decimal>> m_sums;
     qreal m_left = 0;
     qreal m_width = 0;
@@ -280,9 +295,26 @@ private:
     qreal m_pageStart = 0;
 };
 
+PageModel emptyModel(const Layout& layout)
+{
+    PageModel model;
+    model.orientation = layout.orientation;
+    model.paper = layout.orientation == Orientation::Portrait ? kA4 : kA4.transposed();
+    model.margins = QMarginsF(layout.margin, layout.margin, layout.margin, layout.margin);
+    return model;
+}
+
+bool layOutPages(const Layout& layout, const ReportData& data, const QVariantMap& params, const PageSink& sink,
+                 const LayoutStep& step)
+{
+    return Engine(layout, data, params, sink, step).run();
+}
+
 PageModel layOut(const Layout& layout, const ReportData& data, const QVariantMap& params)
 {
-    return Engine(layout, data, params).run();
+    PageModel model = emptyModel(layout);
+    layOutPages(layout, data, params, [&model](Page&& page) { model.pages << std::move(page); });
+    return model;
 }
 
 Cell textCell(const QRectF& rect, const QString& text, int align)

@@ -133,6 +133,19 @@ struct Layout {
 
 PageModel layOut(const Layout& layout, const ReportData& data, const QVariantMap& params = {});
 
+// The same layout handed over page by page, so a long report can be shown
+// from its first page while the rest is still being laid out (on another
+// thread: the layout touches nothing but its arguments). `sink` gets each
+// page once its footer is drawn; `step`, when given, is told now and then
+// how many of the visible rows are done and stops the layout by returning
+// false. Returns false when stopped.
+using PageSink = std::function<void(Page&&)>;
+using LayoutStep = std::function<bool(int rowsDone, int rowsTotal)>;
+bool layOutPages(const Layout& layout, const ReportData& data, const QVariantMap& params, const PageSink& sink,
+                 const LayoutStep& step = {});
+// The paper, orientation and margins of the layout, without pages.
+PageModel emptyModel(const Layout& layout);
+
 // Cells as the layouts write them. Rects in mm within the band.
 Cell textCell(const QRectF& rect, const QString& text, int align = kLeft);
 Cell fieldCell(const QRectF& rect, const QString& field, Mask mask = Mask::None, int align = kLeft);

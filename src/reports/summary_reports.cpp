@@ -14,20 +14,43 @@ constexpr Rgb kSummaryGrey = 0xDCDCDC;
 
 const QString kRk = u"1.2"_qs; // the coefficient the headings call "Р/К"
 
+// The month's records are summed per worker, nomenclature group, operation
+// type, kind and colour (the report's lines) before they meet the names,
+// and the worker's maintenance and average piecework once per worker and
+// group: the sums joined to the lines, not looked up per line. Lines tied on
+// the order the report prints in come by kind, colour and worker.
 QString workerSummarySql()
 {
-    return uR"(select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(10,2) as kolvo,vid_oper.vid, 
-sum((kol_vo-brak)*smena.cena)::numeric(10,2) as summa,izdel.nom, oper.naimen, color,
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from accounts_dep.fatigue f where f.d_date<:data4 and f.d_date>=:data3 and f.id_p=smena.w_id and f.id_nom=izdel.id_nom and f.id_o=7777),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and f.id_p=smena.w_id and f.id_nom=izdel.id_nom and f.id_o=7778),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum78 from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_p=smena.w_id),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from accounts_dep.fatigue f where f.d_date<:data10 and f.d_date>=:data9 and f.id_o=7777),
-(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and f.id_o=7778)
-from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,
-accounts_dep.oper where %1 and izdel.id=smena.i_id and vid_oper.id=oper.vid
-and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1
-group by fio, izdel.nom, vid_oper.vid, smena.w_id, izdel.id_nom, oper.naimen, color
-order by fio, izdel.nom)"_qs.arg(workerByCode(u"person"_qs, u"w_id"_qs));
+    return uR"(with maintenance as (
+select f.id_p, f.id_nom,
+sum(f.cnt*f.price) filter (where f.id_o=7777) f_sum7,
+sum(f.cnt*f.price) filter (where f.id_o=7778) f_sum8
+from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1 and f.id_o in (7777,7778)
+group by f.id_p, f.id_nom),
+worker as (
+select f.id_p, sum(f.cnt*f.price) f_sum78 from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1
+group by f.id_p),
+work as (
+select smena.w_id, izdel.id_nom, izdel.nom, oper.vid, oper.naimen, smena.color, sum(smena.kol_vo-smena.brak) good,
+sum((kol_vo-brak)*smena.cena) money
+from accounts_dep.smena, accounts_dep.izdel, accounts_dep.oper
+where izdel.id=smena.i_id and oper.id=smena.o_id and smena.data<:data4 and smena.data>=:data3
+group by smena.w_id, izdel.id_nom, izdel.nom, oper.vid, oper.naimen, smena.color),
+line as (
+select person.s_caption fio, sum(work.good)::numeric(10,2) as kolvo, vid_oper.vid, sum(work.money)::numeric(10,2) as summa,
+work.nom, work.naimen, work.color, work.w_id, work.id_nom
+from cmn_contractor.person person, work, accounts_dep.vid_oper
+where %1 and vid_oper.id=work.vid
+group by fio, work.nom, vid_oper.vid, work.w_id, work.id_nom, work.naimen, work.color)
+select line.fio, line.kolvo, line.vid, line.summa, line.nom, line.naimen, line.color,
+coalesce(m.f_sum7,0)::numeric(10,2) f_sum7, coalesce(m.f_sum8,0)::numeric(10,2) f_sum8,
+coalesce(w.f_sum78,0)::numeric(10,2) f_sum78,
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and f.id_o=7777) f_sum7_all,
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_o=7778) f_sum8_all
+from line left join maintenance m on m.id_p=line.w_id and m.id_nom=line.id_nom
+left join worker w on w.id_p=line.w_id
+order by line.fio, line.nom, line.vid, line.naimen, line.color, line.w_id, line.id_nom)"_qs
+        .arg(workerByCode(u"person"_qs, u"work.w_id"_qs));
 }
 
 const QString kProductSummarySql = uR"(select sum(smena.kol_vo-smena.brak)::numeric as kolvo, vid_oper.vid,
@@ -39,6 +62,8 @@ group by izdel.nom,color, oper.naimen, vid_oper.vid, izdel.massa order by izdel.
 // The worker's maintenance and average piecework are summed once per worker
 // in `maintenance` and joined to each of the worker's lines: a sum looked up
 // per printed line costs as many passes over the records as there are lines.
+// The records are summed per worker, product, operation and colour before
+// they meet the names: a plant enters the same line many times a month.
 // Lines tied on the order the report prints in come by colour and worker.
 QString detailedWorkerSql()
 {
@@ -54,14 +79,18 @@ sum(f.cnt) filter (where f.id_o=7778 and f.i_night=0) f_sum8h,
 sum(f.cnt) filter (where f.id_o=7778 and f.i_night=1) f_sum8h_n
 from accounts_dep.fatigue f where f.d_date<:data2 and f.d_date>=:data1 and f.id_o in (7777,7778)
 group by f.id_p),
+work as (
+select smena.w_id, smena.i_id, smena.o_id, smena.color, sum(time) t, sum(smena.kol_vo) made, sum(smena.brak) brk,
+sum((kol_vo-brak)*smena.cena) money, sum(prize*(kol_vo-brak)*cena/100) prize
+from accounts_dep.smena where smena.data<:data4 and smena.data>=:data3
+group by smena.w_id, smena.i_id, smena.o_id, smena.color),
 line as (
-select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(time) as sum_time,
-sum(smena.kol_vo)::numeric(10,2) as kolvo, sum(smena.brak) as brk, sum((kol_vo-brak)*
-smena.cena)::numeric(10,2) as summa, color, sum(prize*(kol_vo-brak)*cena/100)::numeric(10,2) as s_prize, w_id
-from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,accounts_dep.smena,accounts_dep.vid_oper
-where smena.o_id=oper.id and %1 and smena.i_id=izdel.id
-and oper.vid=vid_oper.id and smena.data<:data4 and smena.data>=:data3
-group by fio, marka,vid_oper.vid, oper.naimen, color, w_id)
+select s_caption fio, izdel.marka, vid_oper.vid, oper.naimen, sum(work.t)::bigint as sum_time,
+sum(work.made)::numeric(10,2) as kolvo, sum(work.brk)::bigint as brk, sum(work.money)::numeric(10,2) as summa,
+work.color, sum(work.prize)::numeric(10,2) as s_prize, work.w_id
+from cmn_contractor.person person,accounts_dep.izdel,accounts_dep.oper,work,accounts_dep.vid_oper
+where work.o_id=oper.id and %1 and work.i_id=izdel.id and oper.vid=vid_oper.id
+group by fio, marka,vid_oper.vid, oper.naimen, work.color, work.w_id)
 select line.fio, line.marka, line.vid, line.naimen, line.sum_time, line.kolvo, line.brk, line.summa, line.color, line.s_prize,
 coalesce(m.f_sum7,0)::numeric(10,2) f_sum7, coalesce(m.f_sum7_n,0)::numeric(10,2) f_sum7_n,
 coalesce(m.f_sum8,0)::numeric(10,2) f_sum8, coalesce(m.f_sum8_n,0)::numeric(10,2) f_sum8_n,
@@ -71,7 +100,7 @@ coalesce(m.f_sum8h,0)::numeric(10,2) f_sum8h, coalesce(m.f_sum8h_n,0)::numeric(1
 (select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_o=7778) f_sum8_all
 from line left join maintenance m on m.id_p=line.w_id
 order by line.fio, line.marka, line.vid, line.naimen, line.color, line.w_id)"_qs
-        .arg(workerByCode(u"person"_qs, u"smena.w_id"_qs));
+        .arg(workerByCode(u"person"_qs, u"work.w_id"_qs));
 }
 
 const QString kDetailedProductSql = uR"(select izdel.marka, vid_oper.vid vid, oper.naimen, izdel.nom,
@@ -419,7 +448,7 @@ Layout detailedProducts()
 
 const SummaryReportInfo& summaryReportInfo(SummaryReport report)
 {
-    static const SummaryReportInfo workers{workerSummarySql(), 12, u"   Отчет по рабочим за период с "_qs};
+    static const SummaryReportInfo workers{workerSummarySql(), 8, u"   Отчет по рабочим за период с "_qs};
     static const SummaryReportInfo products{kProductSummarySql, 2, u"   Отчет по продукции за период с "_qs};
     static const SummaryReportInfo workersDetailed{detailedWorkerSql(), 8,
                                                    u"   Детальный отчет по рабочим за период с "_qs};
@@ -466,9 +495,14 @@ ReportData loadSummaryReport(Database& db, SummaryReport report, const Period& p
     return data;
 }
 
+QVariantMap summaryReportParams(const QString& title)
+{
+    return {{u"title"_qs, title}};
+}
+
 PageModel summaryReportPages(SummaryReport report, const ReportData& data, const QString& title)
 {
-    return layOut(summaryReportLayout(report), data, {{u"title"_qs, title}});
+    return layOut(summaryReportLayout(report), data, summaryReportParams(title));
 }
 
 } // namespace tabel::report

@@ -23,6 +23,8 @@ Layout summaryReportLayout(SummaryReport report);
 
 // Reads the report's rows of the period with the kind filter set on them.
 ReportData loadSummaryReport(Database& db, SummaryReport report, const Period& period, ProductKind kind);
+// What the layout reads besides the rows: the title.
+QVariantMap summaryReportParams(const QString& title);
 // Lays the loaded rows out under the title.
 PageModel summaryReportPages(SummaryReport report, const ReportData& data, const QString& title);
 

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace tabel {
@@ -138,13 +139,15 @@ void SummaryReportsWindow::runReport(report::SummaryReport which)
 {
     const report::Period p = period();
     const QString title = report::summaryReportTitle(which, p);
-    report::PageModel pages;
+    std::shared_ptr<const report::ReportData> data;
     {
         WaitCursor wait;
-        const report::ReportData data = report::loadSummaryReport(m_db, which, p, kind());
-        pages = report::summaryReportPages(which, data, title);
+        data = std::make_shared<const report::ReportData>(report::loadSummaryReport(m_db, which, p, kind()));
     }
-    m_preview->showReport(std::move(pages), title, ReportPreview::Zoom::PageWidth);
+    // A month of the plant is a thousand pages and more: the preview shows
+    // the first while it lays out the rest.
+    m_preview->showLayout(report::summaryReportLayout(which), std::move(data), report::summaryReportParams(title),
+                          title, ReportPreview::Zoom::PageWidth);
 }
 
 void SummaryReportsWindow::exportToExcel()

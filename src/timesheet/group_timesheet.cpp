@@ -3,8 +3,27 @@
 namespace tabel::group_timesheet {
 namespace {
 
-// %1 the kind, %2 the day columns.
-const QString kSql = uR"(select distinct Trim(i.s_caption) as s_nom, Trim(p.s_caption) as fio, h.id_nom,  case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night, (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) i_time, (select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) f_price, (select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end  from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) average_price, (select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from accounts_dep.fatigue f3 where f3.d_date<:d_date7 and f3.d_date>=:d_date8 and f3.id_nom=h.id_nom and f3.id_o=%1) f_price_nom, %2,  p.id, h.i_type  from  cmn_contractor.person p, accounts_dep.h_tabel h, cmn_classifier.item i where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 and h.id_nom=i.id group by p.id, p.s_caption, h.i_type, h.i_night, h.id_nom, i.s_caption order by s_nom, fio)"_qs;
+// %1 the kind, %2 the day columns. The month's records of the kind are
+// summed once per worker, group and day or night, and every figure of a
+// line is read from those sums: a sum looked up per line reads the records
+// again for every line.
+const QString kSql = uR"(with f as (
+select f.id_p, f.id_nom, f.i_night, sum(f.cnt) cnt, sum(f.cnt*f.price) money, sum(coalesce(f.cnt*f.price,0)) money_all
+from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_o=%1
+group by f.id_p, f.id_nom, f.i_night),
+night as (
+select f.id_p, f.i_night, case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum(f.money)/sum(f.cnt),0)::numeric(10,2) end average_price
+from f group by f.id_p, f.i_night),
+nom as (
+select f.id_nom, sum(f.money_all)::numeric(10,2) f_price_nom from f group by f.id_nom),
+line as (
+select Trim(i.s_caption) as s_nom, Trim(p.s_caption) as fio, h.id_nom,  case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night, %2,  p.id, h.i_type  from  cmn_contractor.person p, accounts_dep.h_tabel h, cmn_classifier.item i where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 and h.id_nom=i.id group by p.id, p.s_caption, h.i_type, h.i_night, h.id_nom, i.s_caption)
+select line.s_nom, line.fio, line.id_nom, line.s_night, line.i_night, f.cnt i_time, f.money::numeric(10,2) f_price, coalesce(night.average_price,0) average_price, nom.f_price_nom, %3, line.id, line.i_type
+from line
+left join f on f.id_p=line.id and f.id_nom=line.id_nom and f.i_night=line.i_night
+left join night on night.id_p=line.id and night.i_night=line.i_night
+left join nom on nom.id_nom=line.id_nom
+order by line.s_nom, line.fio, line.id_nom, line.i_night, line.id)"_qs;
 
 QString dayPart()
 {
@@ -14,12 +33,20 @@ QString dayPart()
     return days.join(u", "_qs);
 }
 
+QString dayColumns()
+{
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << u"line.d%1"_qs.arg(d);
+    return days.join(u", "_qs);
+}
+
 } // namespace
 
 QString sql(int kind)
 {
-    static const QString maintenance = kSql.arg(7777).arg(dayPart());
-    static const QString average = kSql.arg(7778).arg(dayPart());
+    static const QString maintenance = kSql.arg(7777).arg(dayPart(), dayColumns());
+    static const QString average = kSql.arg(7778).arg(dayPart(), dayColumns());
     return kind == 7778 ? average : maintenance;
 }
 

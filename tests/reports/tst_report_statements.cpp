@@ -1,7 +1,9 @@
+#include "data/data_module.h"
 #include "data/worker_match.h"
 #include "report_fixture.h"
 #include "reports/summary_reports.h"
 #include "support/plant.h"
+#include "timesheet/group_timesheet.h"
 
 #include <QTest>
 
@@ -42,6 +44,76 @@ group by fio, marka,vid_oper.vid, oper.naimen, color, w_id
 order by fio, marka, vid_oper.vid, oper.naimen)"_qs
         .arg(workerByCode(u"person"_qs, u"smena.w_id"_qs), workerByCode(u"person"_qs, u"w_id"_qs));
 }
+
+// The worker summary report's statement as first written: the sums of the
+// worker's maintenance looked up per printed line.
+QString referenceWorkerSummarySql()
+{
+    return uR"(select person.s_caption fio, sum(smena.kol_vo-smena.brak)::numeric(10,2) as kolvo,vid_oper.vid, 
+sum((kol_vo-brak)*smena.cena)::numeric(10,2) as summa,izdel.nom, oper.naimen, color,
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7 from accounts_dep.fatigue f where f.d_date<:data4 and f.d_date>=:data3 and f.id_p=smena.w_id and f.id_nom=izdel.id_nom and f.id_o=7777),
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8 from accounts_dep.fatigue f where f.d_date<:data6 and f.d_date>=:data5 and f.id_p=smena.w_id and f.id_nom=izdel.id_nom and f.id_o=7778),
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum78 from accounts_dep.fatigue f where f.d_date<:data8 and f.d_date>=:data7 and f.id_p=smena.w_id),
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum7_all from accounts_dep.fatigue f where f.d_date<:data10 and f.d_date>=:data9 and f.id_o=7777),
+(select coalesce(sum(f.cnt*f.price),0)::numeric(10,2) f_sum8_all from accounts_dep.fatigue f where f.d_date<:data12 and f.d_date>=:data11 and f.id_o=7778)
+from cmn_contractor.person person,accounts_dep.smena,accounts_dep.izdel,accounts_dep.vid_oper,
+accounts_dep.oper where %1 and izdel.id=smena.i_id and vid_oper.id=oper.vid
+and oper.id=smena.o_id and smena.data<:data2 and smena.data>=:data1
+group by fio, izdel.nom, vid_oper.vid, smena.w_id, izdel.id_nom, oper.naimen, color
+order by fio, izdel.nom)"_qs.arg(workerByCode(u"person"_qs, u"w_id"_qs));
+}
+
+// A shift tab of the hours timesheet as first written: every timesheet row
+// joined to all of its worker's records of the month.
+QString referenceHoursTabSql(int shift)
+{
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << u"coalesce(d%1,0)"_qs.arg(d);
+    const QString sum = u'(' + days.join(u'+') + u')';
+    return uR"(select person.s_caption fio, %1 as summ, case when %1=0 then 0 else (sum(s.cena*(kol_vo-brak))/%1) end ::numeric(10,2) as average_price, sum(s.cena*(kol_vo-brak))::numeric(10,2) as cena_all, h_tabel.* from accounts_dep.h_tabel, cmn_contractor.person, accounts_dep.smena s where  %3 and h_tabel.smena=%2 and month=:mnth and s.w_id = h_tabel.w_id and h_tabel.year=:yea and s.data >=:date1 and s.data <:date2 group by person.s_caption,h_tabel.w_id,h_tabel.month,h_tabel.year,h_tabel.smena,h_tabel.id  order by fio)"_qs
+        .arg(sum).arg(shift).arg(workerByCode(u"person"_qs, u"h_tabel.w_id"_qs));
+}
+
+// A nomenclature group sheet as first written: four sums looked up per line.
+QString referenceGroupSheetSql(int kind)
+{
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << u"sum(h. d%1) as d%1"_qs.arg(d);
+    return uR"(select distinct Trim(i.s_caption) as s_nom, Trim(p.s_caption) as fio, h.id_nom,  case when h.i_night=0 then 'дн.' else 'ноч.' end as s_night, h.i_night, (select sum(f.cnt) from accounts_dep.fatigue f where f.d_date<:d_date1 and f.d_date>=:d_date2 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) i_time, (select sum(f.cnt*f.price)::numeric(10,2) from accounts_dep.fatigue f where f.d_date<:d_date3 and f.d_date>=:d_date4 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night and f.id_nom=h.id_nom) f_price, (select case when coalesce(sum(f.cnt),0)::numeric(10,2)=0 then 0 else coalesce(sum((f.cnt*f.price))/sum(f.cnt),0)::numeric(10,2) end  from accounts_dep.fatigue f where f.d_date<:d_date5 and f.d_date>=:d_date6 and f.id_p=p.id and f.id_o=%1 and f.i_night=h.i_night) average_price, (select sum(coalesce(f3.cnt*f3.price,0))::numeric(10,2) from accounts_dep.fatigue f3 where f3.d_date<:d_date7 and f3.d_date>=:d_date8 and f3.id_nom=h.id_nom and f3.id_o=%1) f_price_nom, %2,  p.id, h.i_type  from  cmn_contractor.person p, accounts_dep.h_tabel h, cmn_classifier.item i where h.year=:i_year and h.month=:i_month and h.w_id=p.id and i_type=%1 and h.id_nom=i.id group by p.id, p.s_caption, h.i_type, h.i_night, h.id_nom, i.s_caption order by s_nom, fio)"_qs
+        .arg(kind)
+        .arg(days.join(u", "_qs));
+}
+
+// Timesheet rows of November for the tabs and the group sheets: shift rows
+// of workers with records (worker 2 in two shifts, Кузнецов's namesakes in
+// one), of worker 3 who has none, and of December; group rows by day and
+// night, two rows of one line, a row of the ERP contractor 9001 whose code
+// is no number, and a group without any maintenance of the kind.
+const QString kTimesheet = uR"(
+insert into accounts_dep.h_tabel (w_id, month, year, smena, i_type, i_night, id_nom, d2, d3, d5, d9) values
+  (1, 11, 2026, 1, 0, 0, null, 4, 3, null, null),
+  (1, 11, 2026, 2, 0, 0, null, null, null, 2, null),
+  (2, 11, 2026, 1, 0, 0, null, null, null, 0, null),
+  (2, 11, 2026, 2, 0, 0, null, null, null, null, 3),
+  (4, 11, 2026, 1, 0, 0, null, 3, null, null, null),
+  (5, 11, 2026, 3, 0, 0, null, 5, null, null, null),
+  (3, 11, 2026, 1, 0, 0, null, 8, null, null, null),
+  (1, 12, 2026, 1, 0, 0, null, 8, null, null, null),
+  (1, 11, 2026, 0, 7777, 0, 501, 4, null, null, null),
+  (1, 11, 2026, 0, 7777, 1, 501, null, 2, null, null),
+  (1, 11, 2026, 0, 7777, 0, 502, null, null, 3, null),
+  (1, 11, 2026, 0, 7778, 0, 502, null, 3, null, null),
+  (1, 11, 2026, 0, 7778, 1, 501, 1, null, null, null),
+  (3, 11, 2026, 0, 7777, 0, 502, 5, null, null, null),
+  (3, 11, 2026, 0, 7777, 0, 502, null, 1, null, null),
+  (4, 11, 2026, 0, 7777, 1, 501, 2, null, null, null),
+  (5, 11, 2026, 0, 7778, 0, 501, 6, null, null, null),
+  (5, 11, 2026, 0, 7777, 2, 501, 4, null, null, null),
+  (9001, 11, 2026, 0, 7777, 0, 501, 1, null, null, null),
+  (2, 11, 2026, 0, 7778, 0, 502, 1, null, null, null);
+)"_qs;
 
 // Besides the report plant: namesakes with lines tied on the printed order
 // and different maintenance; a worker with lines in two colours of one
@@ -89,12 +161,27 @@ QStringList rowTexts(const ReportData& data)
 }
 
 // The values the reference orders by, row after row.
-QStringList orderKeys(const ReportData& data)
+QStringList orderKeys(const ReportData& data, const QList<int>& columns = {0, 1, 2, 3})
 {
     QStringList keys;
-    for (const ReportData::Row& row : data.rows)
-        keys << rowText(row.mid(0, 4));
+    for (const ReportData::Row& row : data.rows) {
+        ReportData::Row key;
+        for (int c : columns)
+            key << row.value(c);
+        keys << rowText(key);
+    }
     return keys;
+}
+
+// The month of the timesheet statements, bound under every name they use.
+Params monthParams(const QDate& from)
+{
+    const QDate to = from.addMonths(1);
+    Params p{{u"mnth"_qs, from.month()}, {u"yea"_qs, from.year()}, {u"date1"_qs, from}, {u"date2"_qs, to},
+             {u"i_month"_qs, from.month()}, {u"i_year"_qs, from.year()}};
+    for (int n = 1; n <= 8; ++n)
+        p.insert(u"d_date%1"_qs.arg(n), n % 2 ? to : from);
+    return p;
 }
 
 } // namespace
@@ -102,11 +189,13 @@ QStringList orderKeys(const ReportData& data)
 class TestReportStatements : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { m_plant = std::make_unique<Plant>(test::kReportPlant + kMore); }
+    void initTestCase() { m_plant = std::make_unique<Plant>(test::kReportPlant + kMore + kTimesheet); }
     void cleanupTestCase() { m_plant.reset(); }
 
     void detailedWorkersAgreesWithTheReference_data();
     void detailedWorkersAgreesWithTheReference();
+    void statementsAgreeWithTheirReference_data();
+    void statementsAgreeWithTheirReference();
 
 private:
     std::unique_ptr<Plant> m_plant;
@@ -150,6 +239,72 @@ void TestReportStatements::detailedWorkersAgreesWithTheReference()
         QCOMPARE(data.rows.size(), 10);
         QCOMPARE(rowTexts(data).filter(u"ООО Два"_qs).size(), 2);
         QVERIFY(rowTexts(data).filter(u"Кузнецов"_qs).size() == 3);
+    }
+}
+
+using Load = std::function<ReportData(Database&, const QDate& from)>;
+Q_DECLARE_METATYPE(Load)
+
+void TestReportStatements::statementsAgreeWithTheirReference_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<Load>("load");
+    QTest::addColumn<QList<int>>("orderedBy");
+    QTest::addColumn<int>("rowsInNovember");
+
+    const auto period = [](const QDate& from) { return Period{from, from.addMonths(1)}; };
+    QTest::newRow("worker summary") << referenceWorkerSummarySql()
+                                    << Load([period](Database& db, const QDate& from) {
+                                           return loadSummaryReport(db, SummaryReport::Workers, period(from),
+                                                                    ProductKind::All);
+                                       })
+                                    << QList<int>{0, 4} << 10;
+    for (int shift = 1; shift <= 3; ++shift) {
+        QTest::addRow("hours tab %d", shift)
+            << referenceHoursTabSql(shift)
+            << Load([shift](Database& db, const QDate& from) {
+                   return loadReportData(db, DataModule::hTabelSql(shift), monthParams(from));
+               })
+            << QList<int>{0} << QList<int>{4, 3, 1}[shift - 1];
+    }
+    for (int kind : {7777, 7778}) {
+        QTest::addRow("group sheet %d", kind)
+            << referenceGroupSheetSql(kind)
+            << Load([kind](Database& db, const QDate& from) {
+                   return loadReportData(db, group_timesheet::sql(kind), monthParams(from));
+               })
+            << QList<int>{0, 1} << (kind == 7777 ? 7 : 4);
+    }
+}
+
+// The statements read the month's records once and join the sums: the same
+// columns, types, rows with their repetitions, and order as the statements
+// first written, over the fixture's namesakes, contractors whose codes are
+// no numbers or repeat a worker's, rows without records and records outside
+// the month.
+void TestReportStatements::statementsAgreeWithTheirReference()
+{
+    QFETCH(QString, reference);
+    QFETCH(Load, load);
+    QFETCH(QList<int>, orderedBy);
+    QFETCH(int, rowsInNovember);
+    Plant& plant = *m_plant;
+
+    for (const QDate& from : {QDate(2026, 11, 1), QDate(2026, 12, 1), QDate(2026, 10, 1)}) {
+        const QString month = from.toString(u"MM.yyyy"_qs);
+        Params params = monthParams(from);
+        params.insert(periodParams(12, Period{from, from.addMonths(1)}));
+        const ReportData expected = loadReportData(plant.db, reference, params);
+        const ReportData got = load(plant.db, from);
+        QCOMPARE(got.fields, expected.fields);
+        QCOMPARE(got.numeric, expected.numeric);
+        QVERIFY2(orderKeys(got, orderedBy) == orderKeys(expected, orderedBy), qPrintable(month));
+        QStringList a = rowTexts(got), b = rowTexts(expected);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        QVERIFY2(a == b, qPrintable(month + u":\n"_qs + a.join(u'\n') + u"\n--- expected:\n"_qs + b.join(u'\n')));
+        if (from.month() == 11)
+            QCOMPARE(got.rows.size(), rowsInNovember);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "report_fixture.h"
 #include "spreadsheet/excel_export.h"
 #include "spreadsheet/xlsx_book.h"
+#include "reports/page_view.h"
 #include "reports/report_preview.h"
 #include "reports/summary_sheets.h"
 #include "reports/summary_reports_window.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonObject>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -247,7 +247,8 @@ void TestSummaryReportsWindow::reportOpensInThePreview()
         auto* preview = qobject_cast<ReportPreview*>(d);
         QVERIFY(preview);
         maximised = d->windowState().testFlag(Qt::WindowMaximized);
-        fitsWidth = preview->previewWidget()->zoomMode() == QPrintPreviewWidget::FitToWidth;
+        fitsWidth = preview->previewWidget()->zoomMode() == PageView::FitToWidth;
+        QTRY_VERIFY(preview->isLaidOut());
         firstLine = preview->model().textLines().value(0);
         const QString path = o.dir.filePath(u"отчет.pdf"_qs);
         QVERIFY(preview->saveAs(path));
