@@ -1,4 +1,5 @@
 #include "batch/batch.h"
+#include "batch/calendar_commands.h"
 #include "batch/timesheet_commands.h"
 
 #include <QGuiApplication>
@@ -30,5 +31,6 @@ int main(int argc, char* argv[])
     tabel::batch::addReportCommands(batch);
     tabel::batch::addTimesheetCommands(batch);
     tabel::batch::addGroupSheetCommands(batch);
+    tabel::batch::addCalendarCommands(batch);
     return batch.run(app.arguments().mid(1), out, err);
 }
