@@ -33,7 +33,7 @@ struct Started {
 const QStringList kRegisterControls = {
     u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"Button4"_qs, u"Button5"_qs, u"Button6"_qs, u"Button7"_qs,
     u"Button8"_qs, u"RadioButton1"_qs, u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs,
-    u"CBox1"_qs, u"DateT"_qs, u"DBGrid2"_qs, u"N2"_qs, u"N11"_qs, u"N7"_qs, u"N5"_qs};
+    u"CBox1"_qs, u"DateT"_qs, u"DBGrid2"_qs, u"N2"_qs, u"N11"_qs, u"N7"_qs, u"N5"_qs, u"NCalendar"_qs};
 
 } // namespace
 
@@ -62,10 +62,12 @@ void TestApp::loginRoles_data()
     QTest::newRow("analyst") << "vatrik"
                              << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"RadioButton1"_qs,
                                             u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs, u"CBox1"_qs,
-                                            u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs, u"N11"_qs};
-    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N11"_qs};
+                                            u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs, u"N11"_qs,
+                                            u"NCalendar"_qs};
+    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N11"_qs, u"NCalendar"_qs};
     QTest::newRow("storekeeper") << "trovu"
-                                 << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N11"_qs};
+                                 << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N11"_qs,
+                                                u"NCalendar"_qs};
 }
 
 void TestApp::loginRoles()
@@ -266,7 +268,9 @@ void TestApp::startupTimings()
     }, 5000);
     s.shell.login(u"5306"_qs);
     qInfo("start to login dialog: %lld ms; login to register: %lld ms (%d statements)", toLogin, toRegister, statements);
-    QVERIFY(statements <= 8); // four register queries, each prepared once per connection
+    // Four register queries and today's day in the plant's calendar, each
+    // prepared once per connection.
+    QVERIFY2(statements <= 10, qPrintable(QString::number(statements)));
 }
 
 QTEST_MAIN(TestApp)
