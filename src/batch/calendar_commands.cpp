@@ -23,7 +23,7 @@ void addCalendarCommands(Batch& batch)
             throw CommandFailed(u"Файл %1 не открывается: %2"_qs.arg(r.input, f.errorString()));
         const CalendarStore::ImportResult result = CalendarStore(db).importFile(f.readAll());
         if (!result.refused.isEmpty()) {
-            throw CommandFailed(u"календарь не загружен, в файле %1 отказано строкам:\n"_qs.arg(r.input)
+            throw CommandFailed(u"календарь не загружен: в файле %1 есть строки, которые нельзя принять:\n"_qs.arg(r.input)
                                 + result.refused.join(u'\n'));
         }
         *r.out << u"Календарь %1 г. загружен: отмеченных дней — %2.\n"_qs.arg(result.year).arg(result.entries);
