@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -40,6 +41,36 @@ constexpr int kRefusedShown = 20;
 
 constexpr int kFirstYear = 2007;
 constexpr int kLastYear = 2100;
+
+// A month grid whose chosen day keeps its colour: Qt fills the selection
+// and draws its text in the selection colour, which would hide the red of
+// the very day the operator has just turned off.
+class MonthGrid : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
+    {
+        if (date != selectedDate()) {
+            QCalendarWidget::paintCell(painter, rect, date);
+            return;
+        }
+        const QTextCharFormat format = dateTextFormat(date);
+        painter->save();
+        painter->fillRect(rect, palette().color(QPalette::Base));
+        QFont font = painter->font();
+        font.setBold(format.fontWeight() >= QFont::Bold);
+        font.setItalic(format.fontItalic());
+        painter->setFont(font);
+        painter->setPen(format.foreground().style() == Qt::NoBrush ? palette().color(QPalette::Text)
+                                                                   : format.foreground().color());
+        painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        painter->setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter->drawRect(rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -93,7 +124,7 @@ CalendarWindow::CalendarWindow(Database& db, QWidget* parent) : QDialog(parent),
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
-        auto* cal = new QCalendarWidget(this);
+        auto* cal = new MonthGrid(this);
         cal->setObjectName(u"Month%1"_qs.arg(m));
         cal->setAccessibleName(names.at(m - 1));
         title->setBuddy(cal);
