@@ -38,6 +38,15 @@ CREATE INDEX IF NOT EXISTS fatigue_id_p_idx
     ON accounts_dep.fatigue (id_p, id_o, d_date) INCLUDE (i_night, id_nom, cnt, price);
 ANALYZE accounts_dep.fatigue;
 
+-- The plant's working calendar: only the dates that differ from the rule
+-- (Saturdays, Sundays and the Labour Code holidays off, other days working).
+-- i_kind: 1 public holiday, 2 weekday made a day off by a transfer, 3 the
+-- plant's own holiday, 4 working day, 5 working day one hour shorter.
+CREATE TABLE IF NOT EXISTS accounts_dep.work_calendar (
+    d_date date PRIMARY KEY,
+    i_kind smallint NOT NULL CHECK (i_kind BETWEEN 1 AND 5)
+);
+
 -- The hours timesheet's tabs sum the month's money of each worker of a
 -- shift from the worker's records; with the money columns in the index the
 -- sums are read from it alone, a few entries per worker, instead of the

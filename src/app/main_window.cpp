@@ -27,6 +27,7 @@ MainWindow::MainWindow(ShiftRegister& reg, QWidget* parent) : QDialog(parent)
     addItem(reference, u"N4"_qs, u"Цены"_qs);
     addItem(reference, u"N6"_qs, u"Операции"_qs);
     addItem(reference, u"N8"_qs, u"Ном. группы"_qs);
+    addItem(reference, u"NCalendar"_qs, u"Производственный календарь"_qs);
     QMenu* tabel = addMenu(bar, u"N11"_qs, u"Табель"_qs);
     addItem(tabel, u"N9"_qs, u"Табель сделка"_qs);
     addItem(tabel, u"N13"_qs, u"Табель по сменам"_qs);

@@ -46,6 +46,7 @@ bool Shell::start()
         m_maintenanceRegister = new MaintenanceRegister(*m_db, m_references->workers(), m_references->nomGroups(), m_main);
         m_groupSheet = new GroupTimesheetWindow(*m_db, m_references->excel(), m_main);
         m_wageSheet = new WageTimesheetWindow(*m_db, m_references->excel(), m_main);
+        m_calendar = new CalendarWindow(*m_db, m_main);
         RegisterPanel* panel = m_main->registerPanel();
         m_position = new PositionDialog(*m_dm, *m_register, *m_references->workers(), *m_references->prices(),
                                         {[panel] { return panel->workDate(); }, [panel] { return panel->dayOff(); }},
@@ -99,6 +100,7 @@ void Shell::wireMenu()
     open(u"N22"_qs, [this] { m_groupSheet->open(7777); });
     open(u"N19"_qs, [this] { m_groupSheet->open(7778); });
     open(u"N23"_qs, [this] { m_wageSheet->open(); });
+    open(u"NCalendar"_qs, [this] { m_calendar->open(m_main->registerPanel()->workDate().year()); });
     open(u"N21"_qs, [this] { m_position->openChange(true); });
     open(u"N24"_qs, [this] { m_monthClose->open(QDate::currentDate()); });
     open(u"N25"_qs, [this] { m_history->open(QDate::currentDate()); });
@@ -153,6 +155,7 @@ void Shell::login(const QString& typed)
     // Every role sees the months' state under "Табель"; what else it
     // reaches there is the role's policy.
     m_main->setControlEnabled(u"N11"_qs, role != Role::Refused);
+    m_main->setControlEnabled(u"NCalendar"_qs, role == Role::Administrator);
     if (role == Role::Refused) {
         msg::error(kWrongCodeText, msg::kErrorCaption);
         return;

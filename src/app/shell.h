@@ -6,6 +6,7 @@
 #include "core/roles.h"
 #include "data/data_module.h"
 #include "maintenance_work/maintenance_register.h"
+#include "reference/calendar_window.h"
 #include "reference/reference_windows.h"
 #include "register/painting_dialog.h"
 #include "register/position_dialog.h"
@@ -68,6 +69,7 @@ public:
     PieceworkTimesheetWindow* pieceworkTimesheet() const { return m_piecework; }
     GroupTimesheetWindow* groupTimesheet() const { return m_groupSheet; }
     WageTimesheetWindow* wageTimesheet() const { return m_wageSheet; }
+    CalendarWindow* calendar() const { return m_calendar; }
     PositionDialog* positionDialog() const { return m_position; }
     PaintingDialog* painting() const { return m_painting; }
     MonthCloseWindow* monthClose() const { return m_monthClose; }
@@ -93,6 +95,7 @@ private:
     PieceworkTimesheetWindow* m_piecework = nullptr;
     GroupTimesheetWindow* m_groupSheet = nullptr;
     WageTimesheetWindow* m_wageSheet = nullptr;
+    CalendarWindow* m_calendar = nullptr;
     PositionDialog* m_position = nullptr;      // a child of the main window
     PaintingDialog* m_painting = nullptr;      // a child of the main window
     MonthCloseWindow* m_monthClose = nullptr;  // a child of the main window

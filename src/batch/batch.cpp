@@ -64,6 +64,16 @@ QString Batch::usage() const
             verbs << c.verb;
     }
     for (const QString& verb : verbs) {
+        bool own = false;
+        for (const Command& c : m_commands) {
+            if (c.verb == verb && !c.synopsis.isEmpty()) {
+                text += u"  "_qs + kProgram + u' ' + c.verb + u' ' + c.what + u' ' + c.synopsis
+                        + u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
+                own = true;
+            }
+        }
+        if (own)
+            continue;
         const Command* first = nullptr;
         QStringList whats;
         for (const Command& c : m_commands) {
@@ -116,10 +126,14 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
         if (!command)
             throw BadUsage{u"Неизвестная команда «%1 %2»."_qs.arg(request.verb, request.what)};
 
-        std::optional<QString> month, from, to, kind;
+        std::optional<QString> month, from, to, kind, year;
         std::optional<QString> database, server, file;
         for (qsizetype i = firstOption; i < args.size(); ++i) {
             const QString& option = args[i];
+            if (command->readsInput && request.input.isEmpty() && !option.startsWith(u'-')) {
+                request.input = option;
+                continue;
+            }
             std::optional<QString>* slot = nullptr;
             if (option == u"--month")
                 slot = &month;
@@ -129,6 +143,8 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
                 slot = &to;
             else if (option == u"--kind")
                 slot = &kind;
+            else if (option == u"--year")
+                slot = &year;
             else if (option == u"-o" || option == u"--output")
                 slot = &file;
             else if (option == u"--database")
@@ -163,6 +179,19 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
             if (*t <= *f)
                 throw BadUsage{u"Дата --to должна быть позже даты --from."_qs};
             request.period = Period{*f, *t};
+        }
+        if (command->readsInput && request.input.isEmpty())
+            throw BadUsage{u"Не указан файл: «%1 %2 ФАЙЛ»."_qs.arg(request.verb, request.what)};
+        if (year) {
+            if (!command->needsYear)
+                throw BadUsage{u"Команда «%1 %2» не принимает --year."_qs.arg(request.verb, request.what)};
+            bool ok = false;
+            const int y = year->toInt(&ok);
+            if (!ok || year->size() != 4 || y < 1990 || y > 2100)
+                throw BadUsage{u"Год «%1» не в виде ГГГГ."_qs.arg(*year)};
+            request.year = y;
+        } else if (command->needsYear) {
+            throw BadUsage{u"Не указан год: --year ГГГГ."_qs};
         }
         if (command->needsPeriod && !request.period)
             throw BadUsage{u"Не указан период: --month или --from и --to."_qs};
@@ -199,6 +228,7 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
     try {
         Database db(settings, u"tabel-batch"_qs);
         db.open();
+        request.out = &out;
         command->run(db, request);
     } catch (const DbError& e) {
         // The command in the operator's words above the server's reason.

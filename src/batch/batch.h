@@ -26,6 +26,9 @@ struct Request {
     std::optional<report::Period> period;
     report::ProductKind kind = report::ProductKind::All;
     QString file;
+    std::optional<int> year; // --year
+    QString input;           // the file a command reads, given after the command
+    QTextStream* out = nullptr; // where a command prints what it shows
 };
 
 // A failure to report with exit code 1 (a file that cannot be written);
@@ -50,6 +53,10 @@ struct Command {
     bool needsPeriod = true;
     bool takesKind = false;
     std::function<void(Database& db, const Request& request)> run;
+    bool needsYear = false;  // --year ГГГГ
+    bool readsInput = false; // a file name right after the command
+    // The usage line of a command whose arguments are not a period.
+    QString synopsis;
 };
 
 // The command-line front of the exports and rebuilds: parses the

@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 #include "batch/month_commands.h"
+#include "batch/calendar_commands.h"
 #include "batch/timesheet_commands.h"
 
 #include <QGuiApplication>
@@ -32,5 +33,6 @@ int main(int argc, char* argv[])
     tabel::batch::addTimesheetCommands(batch);
     tabel::batch::addGroupSheetCommands(batch);
     tabel::batch::addMonthCommands(batch);
+    tabel::batch::addCalendarCommands(batch);
     return batch.run(app.arguments().mid(1), out, err);
 }

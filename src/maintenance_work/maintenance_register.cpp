@@ -1,5 +1,6 @@
 #include "maintenance_work/maintenance_register.h"
 
+#include "data/calendar_store.h"
 #include "maintenance_work/maintenance_card.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -35,11 +36,6 @@ QList<ColumnSpec> columns()
             {u"summ"_qs, u"Итого"_qs, 80, Qt::AlignRight},
             {u"s_holiday"_qs, u"Вых."_qs, 40, Qt::AlignCenter},
             {u"s_night"_qs, u"Ноч."_qs, 40, Qt::AlignCenter}};
-}
-
-bool isWeekend(const QDate& d)
-{
-    return d.dayOfWeek() >= 6;
 }
 
 } // namespace
@@ -142,7 +138,7 @@ void MaintenanceRegister::reload()
 
 void MaintenanceRegister::dateChanged(const QDate& d)
 {
-    m_dayOff->setChecked(isWeekend(d));
+    m_dayOff->setChecked(CalendarStore(m_store.db()).isDayOff(d));
     m_records->setParam(u"d_date"_qs, d);
     m_records->reopen();
 }

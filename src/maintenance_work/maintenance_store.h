@@ -46,6 +46,7 @@ struct MaintenanceKind {
 class MaintenanceStore {
 public:
     explicit MaintenanceStore(Database& db) : m_db(db) {}
+    Database& db() { return m_db; }
 
     // The register of one date, as the office lists it.
     static QString registerSql();

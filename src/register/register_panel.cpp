@@ -1,5 +1,6 @@
 #include "register/register_panel.h"
 
+#include "data/calendar_store.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
 #include "widgets/wait_cursor.h"
@@ -22,11 +23,6 @@ const QColor kRed(0xFF, 0x00, 0x00);
 const QString kDeleteQuestion = u"Удалить позицию из списка?"_qs;
 const QString kDeleteCaption = u"Удаление"_qs;
 const QString kAlreadyDeleted = u"Позиция уже удалена на другом рабочем месте."_qs;
-
-bool isWeekend(const QDate& d)
-{
-    return d.dayOfWeek() >= 6;
-}
 
 } // namespace
 
@@ -137,7 +133,7 @@ void RegisterPanel::activate()
 {
     const QDate today = QDate::currentDate();
     m_date->setDate(today);
-    if (isWeekend(today))
+    if (CalendarStore(m_reg.dataModule().db()).isDayOff(today))
         setDayOff(true);
     m_reg.load(today);
 }
@@ -168,7 +164,7 @@ void RegisterPanel::dateChosen()
         WaitCursor wait;
         m_reg.load(m_date->date());
     }
-    setDayOff(isWeekend(m_date->date()));
+    setDayOff(CalendarStore(m_reg.dataModule().db()).isDayOff(m_date->date()));
     m_grid->setFocus();
 }
 

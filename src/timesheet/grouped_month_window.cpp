@@ -1,5 +1,6 @@
 #include "timesheet/grouped_month_window.h"
 
+#include "data/calendar_store.h"
 #include "widgets/guard.h"
 #include "widgets/wait_cursor.h"
 
@@ -112,9 +113,9 @@ QString GroupedMonthWindow::exportWorkbook()
 void GroupedMonthWindow::colourDays(int firstDayColumn)
 {
     const QColor text = palette().color(QPalette::WindowText);
-    for (const DayColumn& day : dayColumns(year(), month())) {
+    for (const DayColumn& day : dayColumns(year(), month(), CalendarStore(m_db).month(year(), month()))) {
         const QColor colour = !day.inMonth ? palette().color(QPalette::Base)
-                              : day.weekend ? month_look::weekend()
+                              : day.dayOff ? month_look::weekend()
                                             : text;
         const QColor title = day.inMonth ? colour : month_look::silver();
         m_grid->groupedModel()->setColumnColors(firstDayColumn + day.day - 1, colour, title);

@@ -32,7 +32,7 @@ protected:
     void setSheet(const QString& sql, const QList<ColumnSpec>& columns, const Grouping& grouping);
     QPushButton* addBarButton(const QString& name, const QString& caption);
     // Colours the day columns for the month shown (day d in
-    // firstDayColumn + d - 1): weekends red, the days the month does not
+    // firstDayColumn + d - 1): days off red, the days the month does not
     // have blank under a silver title.
     void colourDays(int firstDayColumn);
 

@@ -1,5 +1,6 @@
 #include "timesheet/hours_timesheet_window.h"
 
+#include "data/calendar_store.h"
 #include "data/data_module.h"
 #include "reports/hours_printout.h"
 #include "reports/report_preview.h"
@@ -94,9 +95,9 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent)
                 return;
             const DayColumn& day = m_days[d - 1];
             const QColor columnFont = !day.inMonth ? palette().color(QPalette::Base)
-                                      : day.weekend ? weekendColor()
+                                      : day.dayOff ? weekendColor()
                                                     : palette().color(QPalette::Text);
-            const HoursCellLook look = hoursCellLook(rs.value(row, field), day.weekend, !day.inMonth);
+            const HoursCellLook look = hoursCellLook(rs.value(row, field), day.dayOff, !day.inMonth);
             switch (look.font) {
             case HoursCellLook::Font::Column: style.foreground = columnFont; break;
             case HoursCellLook::Font::Silver: style.foreground = silver(); break;
@@ -147,6 +148,10 @@ HoursTimesheetWindow::HoursTimesheetWindow(DataModule& dm, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(monthBox());
     bottom->addWidget(yearBox());
+    m_norm = new QLabel(this);
+    m_norm->setObjectName(u"LabelNorm"_qs);
+    bottom->addSpacing(12);
+    bottom->addWidget(m_norm);
     bottom->addStretch();
     bottom->addWidget(button(u"Button5"_qs, u"Обновить"_qs, [this] { refresh(); }));
     bottom->addWidget(button(u"Button6"_qs, u"Печать"_qs, [this] { print(); }));
@@ -184,7 +189,10 @@ void HoursTimesheetWindow::choose(int year, int month)
 void HoursTimesheetWindow::load()
 {
     const Params p = hoursTabParams(year(), month());
-    m_days = dayColumns(year(), month());
+    const WorkCalendar calendar = CalendarStore(m_dm.db()).month(year(), month());
+    m_days = dayColumns(year(), month(), calendar);
+    const MonthBounds bounds = MonthBounds::of(year(), month());
+    m_norm->setText(monthNormText(calendar.norm(bounds.lower, bounds.upper)));
     for (int shift = 1; shift <= 3; ++shift) {
         ResultSet& q = m_dm.hTabel(shift);
         q.close();

@@ -2,6 +2,7 @@
 
 #include "timesheet/month_window.h"
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -52,6 +53,7 @@ private:
     QProgressBar* m_progress = nullptr;
     ReportPreview* m_preview = nullptr;
     QList<DayColumn> m_days;
+    QLabel* m_norm = nullptr;
 };
 
 } // namespace tabel

@@ -18,7 +18,7 @@ QString monthTitle(int year, int month)
     return monthNames().value(month - 1) + u' ' + QString::number(year);
 }
 
-QList<DayColumn> dayColumns(int year, int month)
+QList<DayColumn> dayColumns(int year, int month, const WorkCalendar& calendar)
 {
     const QDate first(year, month, 1);
     const int days = first.isValid() ? first.daysInMonth() : 0;
@@ -27,10 +27,15 @@ QList<DayColumn> dayColumns(int year, int month)
         DayColumn c;
         c.day = d;
         c.inMonth = d <= days;
-        c.weekend = c.inMonth && QDate(year, month, d).dayOfWeek() >= Qt::Saturday;
+        c.dayOff = c.inMonth && calendar.isDayOff(QDate(year, month, d));
         columns << c;
     }
     return columns;
+}
+
+QString monthNormText(const WorkNorm& norm)
+{
+    return u"Норма: %1 дн., %2 ч."_qs.arg(norm.days).arg(norm.hours);
 }
 
 HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnReadOnly)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/work_calendar.h"
 #include "data/database.h"
 #include "spreadsheet/sheet_writer.h"
 
@@ -34,9 +35,13 @@ struct MonthBounds {
 struct DayColumn {
     int day = 0;
     bool inMonth = false; // false for the days past the month's end
-    bool weekend = false; // Saturday or Sunday (only for days of the month)
+    bool dayOff = false;  // a day off of the plant's calendar (only for days of the month)
 };
-QList<DayColumn> dayColumns(int year, int month);
+// `calendar` holds the month's entries (CalendarStore::month).
+QList<DayColumn> dayColumns(int year, int month, const WorkCalendar& calendar);
+
+// "Норма: 20 дн., 159 ч.": the working days and hours of the month.
+QString monthNormText(const WorkNorm& norm);
 
 // How an hours cell of a day column is drawn, from its value and the
 // column's colouring.
@@ -52,7 +57,7 @@ struct HoursCellLook {
     bool paleGreen = false; // background RGB 192, 220, 192
     friend bool operator==(const HoursCellLook&, const HoursCellLook&) = default;
 };
-// `value` empty counts as 0. `columnRed`: a weekend day; `columnReadOnly`:
+// `value` empty counts as 0. `columnRed`: a day off; `columnReadOnly`:
 // a day past the month's end.
 HoursCellLook hoursCellLook(const QVariant& value, bool columnRed, bool columnReadOnly);
 

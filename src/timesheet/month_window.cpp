@@ -37,7 +37,7 @@ std::optional<QColor> month_look::dayTitle(const DayColumn& day)
 {
     if (!day.inMonth)
         return silver();
-    if (day.weekend)
+    if (day.dayOff)
         return weekend();
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ namespace month_look {
 QColor weekend();
 QColor silver();
 QColor paleGreen();
-// A day column's title: silver past the month's end, red on a weekend.
+// A day column's title: silver past the month's end, red on a day off.
 std::optional<QColor> dayTitle(const DayColumn& day);
 } // namespace month_look
 

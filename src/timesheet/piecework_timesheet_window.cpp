@@ -1,5 +1,6 @@
 #include "timesheet/piecework_timesheet_window.h"
 
+#include "data/calendar_store.h"
 #include "data/result_set.h"
 #include "timesheet/hours_timesheet.h"
 #include "timesheet/month_rebuild.h"
@@ -72,7 +73,7 @@ PieceworkTimesheetWindow::PieceworkTimesheetWindow(Database& db, QWidget* parent
         if (field.size() < 2 || field.at(0) != u'd')
             return;
         const int d = QStringView(field).mid(1).toInt();
-        if (d >= 1 && d <= m_days.size() && m_days[d - 1].weekend)
+        if (d >= 1 && d <= m_days.size() && m_days[d - 1].dayOff)
             style.foreground = month_look::weekend();
     });
 
@@ -179,7 +180,7 @@ void PieceworkTimesheetWindow::load()
 {
     const int y = year();
     const int m = month();
-    m_days = dayColumns(y, m);
+    m_days = dayColumns(y, m, CalendarStore(m_db).month(y, m));
     openPieceworkSheet(currentQuery(), m_mode, y, m);
     const PieceworkTotals t = loadPieceworkTotals(m_db, y, m);
     m_totals[0]->setText(totalText(t.all));

@@ -33,7 +33,7 @@ struct Started {
 const QStringList kRegisterControls = {
     u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"Button4"_qs, u"Button5"_qs, u"Button6"_qs, u"Button7"_qs,
     u"Button8"_qs, u"RadioButton1"_qs, u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs,
-    u"CBox1"_qs, u"DateT"_qs, u"DBGrid2"_qs, u"N2"_qs, u"N11"_qs, u"N7"_qs, u"N5"_qs,
+    u"CBox1"_qs, u"DateT"_qs, u"DBGrid2"_qs, u"N2"_qs, u"N11"_qs, u"N7"_qs, u"N5"_qs, u"NCalendar"_qs,
     // "Табель": the sheets, the month close, the history of changes.
     u"N9"_qs, u"N13"_qs, u"N14"_qs, u"N15"_qs, u"N17"_qs, u"N23"_qs, u"N24"_qs, u"N25"_qs};
 // The month sheets under "Табель" stay the administrator's.
@@ -69,11 +69,11 @@ void TestApp::loginRoles_data()
     QTest::newRow("analyst") << "vatrik"
                              << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"RadioButton1"_qs,
                                             u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs, u"CBox1"_qs,
-                                            u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs}
+                                            u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs, u"NCalendar"_qs}
                                     + kSheets;
-    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs} + kSheets;
+    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs, u"NCalendar"_qs} + kSheets;
     QTest::newRow("storekeeper") << "trovu"
-                                 << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs}
+                                 << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs, u"NCalendar"_qs}
                                         + kSheets;
 }
 
@@ -275,9 +275,10 @@ void TestApp::startupTimings()
     }, 5000);
     s.shell.login(u"5306"_qs);
     qInfo("start to login dialog: %lld ms; login to register: %lld ms (%d statements)", toLogin, toRegister, statements);
-    // Four register queries, each prepared once per connection, and the
-    // role told to the server for the closed months and the history.
-    QVERIFY(statements <= 10);
+    // Four register queries, each prepared once per connection, the role
+    // told to the server for the closed months and the history, and today's
+    // day in the plant's calendar.
+    QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
 }
 
 QTEST_MAIN(TestApp)

@@ -1,11 +1,15 @@
 #include "app/shell.h"
+#include "data/calendar_store.h"
 #include "reference/reference_list.h"
 #include "register/value_input_dialog.h"
 #include "support/gui.h"
 #include "support/test_database.h"
 #include "widgets/digits_edit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +58,7 @@ class TestShiftEntry : public QObject {
 private Q_SLOTS:
     void typicalEvent();
     void helperSectionRules();
+    void dayOffPriceFollowsTheCalendar();
 };
 
 // The office's typical event from the login on: shift 2, "Добавить", the
@@ -134,9 +139,9 @@ void TestShiftEntry::typicalEvent()
     shell.login(u"5306"_qs);
 
     QCOMPARE(accessibleNames, u"Кол-во|Брак|Время|Цвет|"_qs);
-    // On a Saturday or Sunday the register opens with "Выходной" checked:
+    // On a day off the register opens with "Выходной" checked:
     // the piece price is doubled, and so is the helper's share.
-    const bool dayOff = QDate::currentDate().dayOfWeek() >= 6;
+    const bool dayOff = CalendarStore(fresh.side()).isDayOff(QDate::currentDate());
     QCOMPARE(savedLine, dayOff ? u"Андреев А.А. 100 10 360.00 no"_qs : u"Андреев А.А. 100 10 180.00 no"_qs);
     QCOMPARE(helperLine, dayOff ? u"Борисов Б.Б. Подсобный рабочий 126.00"_qs : u"Борисов Б.Б. Подсобный рабочий 63.00"_qs);
     QCOMPARE(linesAfterDelete, 1);
@@ -241,6 +246,64 @@ void TestShiftEntry::helperSectionRules()
     Database& db = fresh.side();
     QCOMPARE(db.scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
     QCOMPARE(db.scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 1);
+}
+
+// A position entered on 4 November 2026 gets the double price without
+// anyone ticking "Выходной"; one on a Saturday worked by a transfer gets
+// the plain price, and one on the Friday given for it the double.
+void TestShiftEntry::dayOffPriceFollowsTheCalendar()
+{
+    FreshDatabase fresh;
+    fresh.side().execScript(kSeed);
+    fresh.side().execScript(uR"(insert into accounts_dep.work_calendar (d_date, i_kind) values
+        ('2026-11-28', 4), ('2026-11-27', 2);)"_qs);
+    Shell shell(fresh.settings(), kStamp);
+    shell.setEndHandler([] {});
+    MessageLog log;
+    QVERIFY(shell.start());
+    shell.showLogin();
+    struct Case {
+        QDate date;
+        bool dayOff;
+        double price;
+    };
+    const Case cases[] = {
+        {QDate(2026, 11, 4), true, 4.0},
+        {QDate(2026, 11, 28), false, 2.0},
+        {QDate(2026, 11, 27), true, 4.0},
+        {QDate(2026, 11, 26), false, 2.0},
+    };
+    QStringList seen;
+    test::whenModal(u"Form1"_qs, [&](QWidget* main) {
+        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        auto* date = box<QDateEdit>(main, u"DateT"_qs);
+        for (const Case& c : cases) {
+            date->setDate(c.date);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
+            QApplication::sendEvent(date, &enter);
+            seen << u"%1 %2"_qs.arg(c.date.toString(Qt::ISODate)).arg(box<QCheckBox>(main, u"CBox1"_qs)->isChecked());
+            test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
+                pickIn(u"Form5"_qs, u"id"_qs, 1);
+                buttonOf(dialog, u"Button3"_qs)->click();
+                pickIn(u"Form4"_qs, u"id"_qs, 30);
+                buttonOf(dialog, u"Button4"_qs)->click();
+                box(dialog, u"Edit3"_qs)->setText(u"10"_qs);
+                box(dialog, u"Edit6"_qs)->setText(u"8"_qs);
+                buttonOf(dialog, u"Button1"_qs)->click();
+            });
+            buttonOf(main, u"Button1"_qs)->click();
+        }
+    });
+    shell.login(u"5306"_qs);
+
+    QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+    QStringList expected;
+    for (const Case& c : cases) {
+        expected << u"%1 %2"_qs.arg(c.date.toString(Qt::ISODate)).arg(c.dayOff);
+        QCOMPARE(fresh.side().scalar(u"select cena from accounts_dep.smena where data = :d"_qs, {{u"d"_qs, c.date}}).toDouble(),
+                 c.price);
+    }
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(TestShiftEntry)

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void badArguments();
     void failuresLeaveTheFileAlone_data();
     void failuresLeaveTheFileAlone();
+    void calendarImportAndShow();
 };
 
 void TestBatch::closesAMonthAndExportsTheHistory()
@@ -187,6 +188,11 @@ void TestBatch::badArguments_data()
                              << u"Не указан файл: -o ФАЙЛ."_qs;
     QTest::newRow("value missing") << QStringList{u"export"_qs, u"workers"_qs, u"--month"_qs}
                                    << u"После «--month» нет значения."_qs;
+    QTest::newRow("calendar without its year") << QStringList{u"calendar"_qs, u"show"_qs} << u"Не указан год: --year ГГГГ."_qs;
+    QTest::newRow("calendar year of two digits") << QStringList{u"calendar"_qs, u"show"_qs, u"--year"_qs, u"26"_qs}
+                                                 << u"Год «26» не в виде ГГГГ."_qs;
+    QTest::newRow("calendar import without a file") << QStringList{u"calendar"_qs, u"import"_qs}
+                                                    << u"Не указан файл: «calendar import ФАЙЛ»."_qs;
     QTest::newRow("unknown option")
         << QStringList{u"export"_qs, u"workers"_qs, u"--month"_qs, u"11.2026"_qs, u"--force"_qs, u"-o"_qs, pdf}
         << u"Неизвестный параметр «--force»."_qs;
@@ -265,6 +271,41 @@ void TestBatch::failuresLeaveTheFileAlone()
     } else {
         QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
+}
+
+// The calendar from a script: a broken file is refused whole with its
+// line named (exit 1), the good one taken; "show" prints the days off.
+void TestBatch::calendarImportAndShow()
+{
+    Plant plant;
+    QFile good(QFINDTESTDATA("../data/calendar_2026.xml"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray xml = good.readAll();
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(u"календарь.xml"_qs);
+    {
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(xml).replace("<day d=\"05.11\" t=\"1\" f=\"05.09\"/>", "<day d=\"05.32\" t=\"1\"/>"));
+    }
+    Outcome o = runBatch(QStringList{u"calendar"_qs, u"import"_qs, broken} + connection(plant.fresh.name()));
+    QCOMPARE(o.code, 1);
+    QVERIFY2(o.err.contains(u"строка 29: <day d=\"05.32\" t=\"1\"/> — такой даты в 2026 году нет"_qs), qPrintable(o.err));
+    QCOMPARE(plant.count(u"select count(*) from accounts_dep.work_calendar"_qs), 0);
+
+    o = runBatch(QStringList{u"calendar"_qs, u"import"_qs, good.fileName()} + connection(plant.fresh.name()));
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    QCOMPARE(o.out, u"Календарь 2026 г. загружен: отмеченных дней — 8.\n"_qs);
+
+    o = runBatch(QStringList{u"calendar"_qs, u"show"_qs, u"--year"_qs, u"2026"_qs} + connection(plant.fresh.name()));
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    const QStringList lines = o.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 365 - 247);
+    QCOMPARE(lines.first(), u"01.01.2026 праздник"_qs);
+    QVERIFY(lines.contains(u"09.01.2026 перенос"_qs));
+    QVERIFY(lines.contains(u"10.01.2026 выходной"_qs));
+    QVERIFY(lines.contains(u"04.11.2026 праздник"_qs));
+    QCOMPARE(lines.last(), u"31.12.2026 перенос"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

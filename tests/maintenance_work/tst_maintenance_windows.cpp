@@ -32,6 +32,7 @@ private Q_SLOTS:
     void registerAddsThroughBothChoosers();
     void cardSaysItsGroupIsGone();
     void changeKeepsTheRecordsDayOff();
+    void dayOffFollowsTheCalendar();
 };
 
 void TestMaintenanceWindows::registerChangesDeletesAndReprices()
@@ -271,6 +272,36 @@ insert into accounts_dep.fatigue (id, id_nom, id_o, id_p, d_date, i_mnth, i_year
         QVERIFY(reg.records().isEmpty());
     });
     reg.open(QDate(2026, 3, 15));
+}
+
+// The date change asks the plant's calendar: a holiday on a weekday is a
+// day off, a Saturday worked by a transfer is not, a weekday given for it is.
+void TestMaintenanceWindows::dayOffFollowsTheCalendar()
+{
+    Plant plant(uR"(insert into accounts_dep.work_calendar (d_date, i_kind) values
+        ('2026-11-28', 4), ('2026-11-27', 2);)"_qs);
+    WorkerList workers(plant.dm);
+    NomGroupList groups(plant.dm, nullptr);
+    MaintenanceRegister reg(plant.db, &workers, &groups, nullptr);
+    struct Case {
+        QDate date;
+        bool dayOff;
+    };
+    const Case cases[] = {
+        {QDate(2026, 11, 4), true},   // a holiday on a Wednesday
+        {QDate(2026, 11, 5), false},  // a Thursday
+        {QDate(2026, 11, 28), false}, // the transferred Saturday
+        {QDate(2026, 11, 27), true},  // the Friday given for it
+        {QDate(2026, 11, 21), true},  // an ordinary Saturday
+    };
+    onWindow(u"Form25"_qs, [&](QDialog*) {
+        auto* date = reg.findChild<QDateEdit*>(u"DTPcker1"_qs);
+        for (const Case& c : cases) {
+            date->setDate(c.date);
+            QVERIFY2(reg.dayOff() == c.dayOff, qPrintable(c.date.toString(Qt::ISODate)));
+        }
+    });
+    reg.open(QDate(2026, 11, 2));
 }
 
 QTEST_MAIN(TestMaintenanceWindows)

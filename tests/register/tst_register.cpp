@@ -70,6 +70,7 @@ private Q_SLOTS:
     void shiftChoiceRebindsWithoutQueries();
     void activationReturnsToToday();
     void dateChoiceSetsDayOff();
+    void dayOffFollowsTheCalendar();
     void okColumnIsColoured();
     void calendarLoadsOnlyAChosenDate();
     void selectedRowKeepsOkColours();
@@ -210,7 +211,7 @@ void TestRegister::activationReturnsToToday()
 
     const int before = b.db.statementCount();
     panel.activate();
-    QCOMPARE(b.db.statementCount() - before, 4);
+    QCOMPARE(b.db.statementCount() - before, 5); // the four shifts and today in the plant's calendar
     QCOMPARE(date->date(), QDate::currentDate());
     for (int shift = 1; shift <= 4; ++shift)
         QCOMPARE(reg.query(shift).param(u"data"_qs).toDate(), QDate::currentDate());
@@ -243,6 +244,37 @@ void TestRegister::dateChoiceSetsDayOff()
     panel.activate();
     QVERIFY(dayOff->isChecked());
     QVERIFY(panel.dayOff());
+}
+
+// "Выходной" on a chosen date is what the plant's calendar says: 4
+// November is a holiday on a Wednesday; a Saturday worked by a transfer is
+// a working day and the Friday given for it a day off.
+void TestRegister::dayOffFollowsTheCalendar()
+{
+    Bench b;
+    b.seed(uR"(insert into accounts_dep.work_calendar (d_date, i_kind) values
+        ('2026-11-28', 4), ('2026-11-27', 2);)"_qs);
+    RegisterPanel panel(b.reg);
+    panel.show();
+    auto* date = panel.findChild<QDateEdit*>(u"DateT"_qs);
+    struct Case {
+        QDate date;
+        bool dayOff;
+    };
+    const Case cases[] = {
+        {QDate(2026, 11, 4), true},
+        {QDate(2026, 11, 5), false},
+        {QDate(2026, 11, 28), false},
+        {QDate(2026, 11, 27), true},
+        {QDate(2026, 11, 21), true},
+        {QDate(2026, 11, 23), false},
+    };
+    for (const Case& c : cases) {
+        date->setDate(c.date);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
+        QApplication::sendEvent(date, &enter);
+        QVERIFY2(panel.dayOff() == c.dayOff, qPrintable(c.date.toString(Qt::ISODate)));
+    }
 }
 
 void TestRegister::okColumnIsColoured()

@@ -15,6 +15,9 @@ using tabel::test::Plant;
 
 Q_DECLARE_METATYPE(tabel::HoursCellLook)
 Q_DECLARE_METATYPE(tabel::PieceworkMode)
+Q_DECLARE_METATYPE(tabel::CalendarEntry)
+
+using CalendarEntries = QMap<QDate, tabel::CalendarEntry>;
 
 namespace {
 
@@ -122,10 +125,18 @@ void TestMonthSheets::dayColumns_data()
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("days");
-    QTest::addColumn<QList<int>>("weekend");
-    QTest::newRow("30 days, Sunday the 1st") << 2026 << 11 << 30 << QList<int>{1, 7, 8, 14, 15, 21, 22, 28, 29};
-    QTest::newRow("leap February") << 2028 << 2 << 29 << QList<int>{5, 6, 12, 13, 19, 20, 26, 27};
-    QTest::newRow("Saturday the 1st") << 2026 << 8 << 31 << QList<int>{1, 2, 8, 9, 15, 16, 22, 23, 29, 30};
+    QTest::addColumn<CalendarEntries>("entries");
+    QTest::addColumn<QList<int>>("dayOff");
+    const CalendarEntries none;
+    QTest::newRow("30 days, Sunday the 1st, a holiday on the 4th")
+        << 2026 << 11 << 30 << none << QList<int>{1, 4, 7, 8, 14, 15, 21, 22, 28, 29};
+    QTest::newRow("leap February") << 2028 << 2 << 29 << none << QList<int>{5, 6, 12, 13, 19, 20, 23, 26, 27};
+    QTest::newRow("Saturday the 1st") << 2026 << 8 << 31 << none << QList<int>{1, 2, 8, 9, 15, 16, 22, 23, 29, 30};
+    QTest::newRow("a Saturday worked for a Friday off")
+        << 2026 << 11 << 30
+        << CalendarEntries{{QDate(2026, 11, 28), CalendarEntry::Working},
+                                      {QDate(2026, 11, 27), CalendarEntry::Transfer}}
+        << QList<int>{1, 4, 7, 8, 14, 15, 21, 22, 27, 29};
 }
 
 void TestMonthSheets::dayColumns()
@@ -133,16 +144,17 @@ void TestMonthSheets::dayColumns()
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, days);
-    QFETCH(QList<int>, weekend);
-    const QList<DayColumn> columns = tabel::dayColumns(year, month);
+    QFETCH(CalendarEntries, entries);
+    QFETCH(QList<int>, dayOff);
+    const QList<DayColumn> columns = tabel::dayColumns(year, month, WorkCalendar(entries));
     QCOMPARE(columns.size(), 31);
     QList<int> red;
     for (const DayColumn& c : columns) {
         QCOMPARE(c.inMonth, c.day <= days);
-        if (c.weekend)
+        if (c.dayOff)
             red << c.day;
     }
-    QCOMPARE(red, weekend);
+    QCOMPARE(red, dayOff);
 }
 
 void TestMonthSheets::yearLists()

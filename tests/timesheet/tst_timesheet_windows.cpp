@@ -75,6 +75,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void hoursTimesheet();
+    void hoursTimesheetFollowsTheCalendar();
     void pieceworkTimesheet();
     void maintenanceRebuildAndExport();
 
@@ -151,6 +152,43 @@ void TestTimesheetWindows::hoursTimesheet()
     window.open(QDate(2026, 11, 20));
     QVERIFY(ran);
     QVERIFY(!plant.dm.hTabel(1).isOpen());
+}
+
+// November 2026 as the plant's calendar has it: the 4th a holiday, and
+// after the office enters a transfer (Saturday the 28th worked for Friday
+// the 27th) and a plant holiday on the 30th, those days too. The month's
+// calendar is read once per load, whatever the grids paint.
+void TestTimesheetWindows::hoursTimesheetFollowsTheCalendar()
+{
+    Plant plant(kSeed);
+    HoursTimesheetWindow window(plant.dm, nullptr);
+    const auto redDays = [&] {
+        QList<int> red;
+        for (int d = 1; d <= 31; ++d) {
+            if (titleColor(window.grid(1), d) == QVariant(HoursTimesheetWindow::weekendColor()))
+                red << d;
+        }
+        return red;
+    };
+    bool ran = false;
+    test::onWindow(u"Form19"_qs, [&](QDialog* w) {
+        auto* norm = child<QLabel>(w, u"LabelNorm"_qs);
+        QCOMPARE(redDays(), (QList<int>{1, 4, 7, 8, 14, 15, 21, 22, 28, 29}));
+        QCOMPARE(norm->text(), u"Норма: 20 дн., 159 ч."_qs);
+
+        plant.seed(uR"(insert into accounts_dep.work_calendar (d_date, i_kind) values
+            ('2026-11-28', 4), ('2026-11-27', 2), ('2026-11-30', 3);)"_qs);
+        const int before = plant.db.statementCount();
+        window.load();
+        for (int shift = 1; shift <= 3; ++shift)
+            window.grid(shift)->grab(); // every cell painted
+        QCOMPARE(plant.db.statementCount() - before, 4); // three shifts and the calendar
+        QCOMPARE(redDays(), (QList<int>{1, 4, 7, 8, 14, 15, 21, 22, 27, 29, 30}));
+        QCOMPARE(norm->text(), u"Норма: 19 дн., 151 ч."_qs);
+        ran = true;
+    });
+    window.open(QDate(2026, 11, 20));
+    QVERIFY(ran);
 }
 
 void TestTimesheetWindows::pieceworkTimesheet()
