@@ -179,12 +179,15 @@ void Database::open()
     const auto password = [this] { return m_builtInPassword ? builtin::kPassword : m_settings.password; };
     db.setPassword(password());
     bool opened = db.open();
-    if (!opened && password().isEmpty()
+    // Asked until a connection has been made: then it is settled, and a
+    // reconnect to a server out of reach waits for one timeout, not two.
+    if (!opened && !m_passwordSettled && password().isEmpty()
         && serverWantsAPassword(m_settings, password(), m_settings.applicationName, options)) {
         m_builtInPassword = true;
         db.setPassword(password());
         opened = db.open();
     }
+    m_passwordSettled = m_passwordSettled || opened;
     if (!opened)
         throw DbError(u"Нет связи с сервером базы данных. Проверьте сеть и сервер и повторите команду.\n\n"_qs
                       + db.lastError().text().trimmed());

@@ -131,6 +131,7 @@ private:
     // The server asked for a password that libpq did not find: the
     // built-in one goes with every reconnect.
     bool m_builtInPassword = false;
+    bool m_passwordSettled = false;
     std::shared_ptr<QSqlQuery> newQuery();
     std::shared_ptr<QSqlQuery> preparedFor(const QString& sql);
 
