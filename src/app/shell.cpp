@@ -19,6 +19,25 @@
 
 namespace tabel {
 
+namespace {
+
+// The role as pg_stat_activity shows it beside the program's name. Never
+// the code itself, which is the operator's password; and in ASCII, since
+// the server turns any other letter of an application name into "?".
+QString roleTag(Role role)
+{
+    switch (role) {
+    case Role::Administrator: return u"administrator"_qs;
+    case Role::Analyst: return u"analyst"_qs;
+    case Role::Foremen: return u"foremen"_qs;
+    case Role::Storekeeper: return u"storekeeper"_qs;
+    case Role::Refused: break;
+    }
+    return {};
+}
+
+} // namespace
+
 Shell::Shell(ConnectionSettings settings, BuildStamp stamp, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_stamp(stamp)
 {
@@ -162,6 +181,7 @@ void Shell::login(const QString& typed)
     }
     tellServerTheRole(role);
     m_register->setHiddenMark(u"ta"_qs);
+    m_db->setApplicationName(u"tabel ("_qs + roleTag(role) + u')');
     applyRole(role);
     m_main->registerPanel()->setRole(code);
     m_login->hide();

@@ -97,7 +97,9 @@ QString Batch::usage() const
     }
     text += u"\nПериод: записи с даты --from включительно по дату --to, не включая её; --month ММ.ГГГГ — весь месяц.\n"_qs
             u"--kind: all — все (по умолчанию), finished — готовая продукция, blanks — заготовки.\n"_qs
-            u"Подключение по умолчанию — как у программы «Табель» (база mirabel на localhost).\n"_qs;
+            u"Подключение — как у программы «Табель»: --database и --server, затем PGSERVICE, переменные PG*\n"_qs
+            u"и файл паролей; недостающее — по умолчанию (база mirabel на localhost).\n"_qs
+            u"--version — версия и сборка программы.\n"_qs;
     return text;
 }
 
@@ -105,6 +107,7 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
 {
     Request request;
     ConnectionSettings settings = ConnectionSettings::fromArguments({});
+    settings.applicationName = kProgram;
     const Command* command = nullptr;
     try {
         if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h") {

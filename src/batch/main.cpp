@@ -2,16 +2,22 @@
 #include "batch/month_commands.h"
 #include "batch/calendar_commands.h"
 #include "batch/timesheet_commands.h"
+#include "core/build_stamp.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 // tabel-batch: the office's month-end exports from a script, without windows.
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", qPrintable(tabel::versionLine(QStringLiteral("tabel-batch"))));
+        return 0;
+    }
     // PDFs need fonts and a paint device but never a screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,7 +21,13 @@ struct BuildStamp {
 // time "22:40:58".
 std::optional<BuildStamp> parseBuildStamp(const char* dateText, const char* timeText);
 
-// The stamp of this build of the program.
+// The stamp of this build of the program. It and the version live in a
+// library that only the programs link, so that a new stamp re-links them
+// and nothing else.
 BuildStamp programBuildStamp();
+// The release, as the package carries it: "1.0.0".
+QString programVersion();
+// What --version prints: "tabel 1.0.0 (build 20241015.81658)".
+QString versionLine(const QString& program);
 
 } // namespace tabel

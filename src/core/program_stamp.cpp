@@ -2,11 +2,24 @@
 
 namespace tabel {
 
-// This file is compiled anew on every build (see CMakeLists.txt), so the
-// stamp is the moment the program was built, not when this file last changed.
+extern const char kBuildDate[];
+extern const char kBuildTime[];
+
+// The texts come from build_moment.cpp, compiled on every build, so the
+// stamp is the moment the program was built, not when a file last changed.
 BuildStamp programBuildStamp()
 {
-    return parseBuildStamp(__DATE__, __TIME__).value_or(BuildStamp{});
+    return parseBuildStamp(kBuildDate, kBuildTime).value_or(BuildStamp{});
+}
+
+QString programVersion()
+{
+    return QStringLiteral(TABEL_VERSION);
+}
+
+QString versionLine(const QString& program)
+{
+    return program + u' ' + programVersion() + u" (build "_qs + programBuildStamp().text() + u')';
 }
 
 } // namespace tabel

@@ -3,103 +3,126 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+#include <mutex>
+#include <utility>
 
 namespace tabel {
 
 namespace {
 
-// The fields of one password file line, unescaped.
-QStringList passFileFields(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == u'\\' && i + 1 < line.size()) {
-            field += line.at(++i);
-        } else if (c == u':' && fields.size() < 4) {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
+// libpq takes each setting from the connection string first, then from the
+// service file, then from the environment, then from its own defaults. The
+// built-in settings belong just above libpq's defaults, and the environment
+// is the one level below the service file that a program can fill: so while
+// a connection is made, each PG variable that is not set holds the built-in
+// value, and is removed again afterwards (programs started from here, such
+// as the spreadsheet viewer, must not inherit it). The lock keeps two
+// threads' connects from editing the environment at once.
+class BuiltInFallbacks {
+public:
+    BuiltInFallbacks() : m_lock(mutex())
+    {
+        const std::pair<const char*, const QString&> fallbacks[] = {
+            {"PGDATABASE", builtin::kDatabase}, {"PGHOST", builtin::kServer},
+            {"PGUSER", builtin::kUser},         {"PGSSLMODE", builtin::kSslMode},
+            {"PGCONNECT_TIMEOUT", builtin::kConnectTimeout},
+        };
+        for (const auto& [name, value] : fallbacks) {
+            if (!qEnvironmentVariableIsSet(name)) {
+                qputenv(name, value.toLocal8Bit());
+                m_set.push_back(name);
+            }
         }
     }
-    fields << field;
-    return fields;
+    ~BuiltInFallbacks()
+    {
+        for (const char* name : m_set)
+            qunsetenv(name);
+    }
+    BuiltInFallbacks(const BuiltInFallbacks&) = delete;
+    BuiltInFallbacks& operator=(const BuiltInFallbacks&) = delete;
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    std::lock_guard<std::mutex> m_lock;
+    std::vector<const char*> m_set;
+};
+
+// A value for a libpq connection string.
+QString quoted(QString value)
+{
+    value.replace(u'\\', u"\\\\"_qs).replace(u'\'', u"\\'"_qs);
+    return u'\'' + value + u'\'';
+}
+
+// The server options libpq would send by itself (the service's "options",
+// else PGOPTIONS). Naming options in the connection string makes libpq drop
+// those, so the program's own are added to them rather than sent instead.
+QString optionsLibpqFinds()
+{
+    QString found;
+    if (PQconninfoOption* defaults = PQconndefaults()) {
+        for (const PQconninfoOption* o = defaults; o->keyword; ++o) {
+            if (qstrcmp(o->keyword, "options") == 0 && o->val)
+                found = QString::fromLocal8Bit(o->val).trimmed();
+        }
+        PQconninfoFree(defaults);
+    }
+    return found;
+}
+
+// Asks libpq itself, with the same settings, whether the connection failed
+// for want of a password: the server asked and neither PGPASSWORD nor the
+// password file (as libpq reads it, permissions included) had one.
+bool serverWantsAPassword(const ConnectionSettings& s, const QString& password, const QString& appName,
+                          const QString& options)
+{
+    std::vector<QByteArray> keys, values;
+    const auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty()) {
+            keys.emplace_back(key);
+            values.push_back(value.toLocal8Bit());
+        }
+    };
+    add("host", s.server);
+    add("dbname", s.database);
+    add("user", s.user);
+    add("password", password);
+    add("fallback_application_name", appName);
+    add("options", options);
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    const bool wants = conn && PQstatus(conn) == CONNECTION_BAD && PQconnectionNeedsPassword(conn);
+    PQfinish(conn);
+    return wants;
 }
 
 } // namespace
 
-QString passwordFromFile(const QString& path, const ConnectionSettings& s)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    // libpq names a socket folder's connection "localhost" in the file.
-    const QString host = s.server.startsWith(u'/') ? u"localhost"_qs : s.server;
-    const QStringList wanted{host, QString::number(s.port), s.database, s.user};
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        const QStringList f = passFileFields(line);
-        if (f.size() != 5)
-            continue;
-        bool match = true;
-        for (int i = 0; i < 4 && match; ++i)
-            match = f.at(i) == u"*"_qs || f.at(i) == wanted.at(i);
-        if (match)
-            return f.at(4);
-    }
-    return {};
-}
-
 ConnectionSettings ConnectionSettings::fromArguments(const QStringList& args)
 {
-    QHash<QString, QString> env;
-    for (const char* name : {"PGHOST", "PGPORT", "PGDATABASE", "PGUSER", "PGPASSWORD", "PGPASSFILE", "PGSSLMODE", "HOME"}) {
-        if (qEnvironmentVariableIsSet(name))
-            env.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    }
-    return fromArguments(args, env);
-}
-
-ConnectionSettings ConnectionSettings::fromArguments(const QStringList& args, const QHash<QString, QString>& env)
-{
     ConnectionSettings s;
-    const auto take = [&env](const char* name, QString& into) {
-        const QString v = env.value(QString::fromLatin1(name));
-        if (!v.isEmpty())
-            into = v;
-    };
-    take("PGHOST", s.server);
-    take("PGDATABASE", s.database);
-    take("PGUSER", s.user);
-    take("PGSSLMODE", s.sslMode);
-    bool portOk = false;
-    const int port = env.value(u"PGPORT"_qs).toInt(&portOk);
-    if (portOk && port > 0)
-        s.port = port;
-
-    const QString database = args.value(0);
     const QString server = args.value(1);
     if (!server.isEmpty()) {
-        s.database = database;
+        s.database = args.value(0);
         s.server = server;
-    }
-
-    // The password: PGPASSWORD, else a matching line of the password file,
-    // else the built-in one.
-    if (env.contains(u"PGPASSWORD"_qs)) {
-        s.password = env.value(u"PGPASSWORD"_qs);
-    } else {
-        const QString file = env.contains(u"PGPASSFILE"_qs) ? env.value(u"PGPASSFILE"_qs)
-                                                            : env.value(u"HOME"_qs) + u"/.pgpass"_qs;
-        const QString fromFile = env.contains(u"PGPASSFILE"_qs) || env.contains(u"HOME"_qs) ? passwordFromFile(file, s) : QString();
-        if (!fromFile.isEmpty())
-            s.password = fromFile;
     }
     return s;
 }
@@ -139,18 +162,36 @@ void Database::open()
     if (!db.isValid())
         throw DbError(u"Драйвер PostgreSQL (QPSQL) не установлен."_qs);
     db.close();
+    // Only what the caller gave goes into the connection string; for the
+    // port, the password and everything else libpq asks its own sources.
     db.setDatabaseName(m_settings.database);
     db.setHostName(m_settings.server);
-    db.setPort(m_settings.port);
     db.setUserName(m_settings.user);
-    db.setPassword(m_settings.password);
+
+    const BuiltInFallbacks fallbacks;
     // Day-first date texts must read right after every reconnect too, so
-    // the order travels with the connection itself. No JIT: the planner
-    // prices the reports' per-line subqueries so high that it compiles
-    // them for seconds, longer than they take to run.
-    db.setConnectOptions(u"sslmode="_qs + m_settings.sslMode
-                         + u";connect_timeout=10;options='-c DateStyle=ISO,DMY -c jit=off'"_qs);
-    if (!db.open())
+    // the order travels with the connection itself, after whatever the
+    // administrator's options say. No JIT unless they ask for it: the
+    // planner prices the reports' per-line subqueries so high that it
+    // compiles them for seconds, longer than they take to run.
+    const QString options = (u"-c jit=off "_qs + optionsLibpqFinds() + u" -c DateStyle=ISO,DMY"_qs).simplified();
+    // The driver turns ";" into the separator of the connection string.
+    db.setConnectOptions(u"fallback_application_name="_qs + quoted(m_settings.applicationName)
+                         + u";options="_qs + quoted(options));
+
+    const auto password = [this] { return m_builtInPassword ? builtin::kPassword : m_settings.password; };
+    db.setPassword(password());
+    bool opened = db.open();
+    // Asked until a connection has been made: then it is settled, and a
+    // reconnect to a server out of reach waits for one timeout, not two.
+    if (!opened && !m_passwordSettled && password().isEmpty()
+        && serverWantsAPassword(m_settings, password(), m_settings.applicationName, options)) {
+        m_builtInPassword = true;
+        db.setPassword(password());
+        opened = db.open();
+    }
+    m_passwordSettled = m_passwordSettled || opened;
+    if (!opened)
         throw DbError(u"Нет связи с сервером базы данных. Проверьте сеть и сервер и повторите команду.\n\n"_qs
                       + db.lastError().text().trimmed());
     applySessionSettings();
@@ -176,6 +217,27 @@ void Database::applySessionSettings()
         q.bindValue(u":value"_qs, it.value());
         if (!q.exec())
             fail(q.lastError());
+    }
+}
+
+void Database::setApplicationName(const QString& name)
+{
+    const QString was = m_settings.applicationName;
+    m_settings.applicationName = name;
+    if (!isOpen())
+        return;
+    // One round trip at the login rather than a preparation and its run:
+    // the texts are the program's own, quoted by the driver.
+    const auto literal = [this](const QString& text) {
+        QSqlField field(u"name"_qs, QMetaType(QMetaType::QString));
+        field.setValue(text);
+        return handle().driver()->formatValue(field);
+    };
+    try {
+        exec(u"select set_config('application_name', "_qs + literal(name)
+             + u", false) where current_setting('application_name') = "_qs + literal(was));
+    } catch (const DbError&) {
+        // A lost connection takes the new name with it when it reconnects.
     }
 }
 

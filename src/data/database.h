@@ -17,30 +17,35 @@
 
 namespace tabel {
 
-// Where the one connection goes. The server may be a host name, an address
-// or a folder holding the server's socket.
+// Where the one connection goes: what the caller gives (the command line,
+// a test), each field empty when not given. libpq fills in the rest as for
+// any PostgreSQL program: the service named by PGSERVICE, the PG*
+// environment, the password file. The built-in settings stand in only for
+// what none of them gives.
 struct ConnectionSettings {
-    QString database = QStringLiteral("mirabel");
-    QString server = QStringLiteral("localhost");
-    int port = 5432;
-    QString user = QStringLiteral("sys");
-    QString password = QStringLiteral("wuxomel");
-    QString sslMode = QStringLiteral("allow");
+    QString database;
+    QString server; // a host name, an address or a folder holding the server's socket
+    QString user;
+    QString password;
+    // How pg_stat_activity lists the connection, unless PGAPPNAME or the
+    // service names it otherwise.
+    QString applicationName = QStringLiteral("tabel");
 
-    // The built-in defaults, overridden by the standard PostgreSQL
-    // environment (PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD,
-    // PGPASSFILE or ~/.pgpass, PGSSLMODE), overridden in turn by the
-    // command line: [database] [server]. The database on the command line
-    // counts only together with a server.
+    // tabel [database] [server]: the database counts only together with a
+    // server.
     static ConnectionSettings fromArguments(const QStringList& args);
-    // The same with the environment given (tests).
-    static ConnectionSettings fromArguments(const QStringList& args, const QHash<QString, QString>& env);
 };
 
-// The password of a password file (host:port:database:user:password lines,
-// "*" matching anything, "\:" and "\\" escaped) for the given connection;
-// empty when no line matches or there is no such file.
-QString passwordFromFile(const QString& path, const ConnectionSettings& s);
+// The plant's own settings, below everything libpq finds. The password goes
+// only to a server that asks for one when libpq found none.
+namespace builtin {
+inline const QString kDatabase = QStringLiteral("mirabel");
+inline const QString kServer = QStringLiteral("localhost");
+inline const QString kUser = QStringLiteral("sys");
+inline const QString kPassword = QStringLiteral("wuxomel");
+inline const QString kSslMode = QStringLiteral("allow");
+inline const QString kConnectTimeout = QStringLiteral("10");
+} // namespace builtin
 
 // Named values for a statement's :placeholders, names without the colon.
 using Params = QVariantMap;
@@ -97,6 +102,10 @@ public:
     void close();
     bool isOpen() const;
     const ConnectionSettings& settings() const { return m_settings; }
+    // Renames the connection in pg_stat_activity now and on every
+    // reconnect (a name libpq took from PGAPPNAME or the service stays).
+    // Never throws: the name only informs the administrator.
+    void setApplicationName(const QString& name);
 
     // Runs one statement; the returned rows are positioned before the first.
     // Throws DbError on failure.
@@ -129,6 +138,10 @@ private:
 
     ConnectionSettings m_settings;
     QString m_name;
+    // The server asked for a password that libpq did not find: the
+    // built-in one goes with every reconnect.
+    bool m_builtInPassword = false;
+    bool m_passwordSettled = false;
     std::shared_ptr<QSqlQuery> newQuery();
     std::shared_ptr<QSqlQuery> preparedFor(const QString& sql);
 

@@ -61,8 +61,9 @@ void TestApp::loginRoles_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("disabled");
-    QTest::newRow("administrator") << "5306" << QStringList{};
-    QTest::newRow("administrator, long code, blanks") << " 61730482 " << QStringList{};
+    QTest::addColumn<QString>("activityName"); // the connection in pg_stat_activity
+    QTest::newRow("administrator") << "5306" << QStringList{} << "tabel (administrator)";
+    QTest::newRow("administrator, long code, blanks") << " 61730482 " << QStringList{} << "tabel (administrator)";
     // "Табель" itself opens for every role: each sees the months' state
     // ("Закрытие месяца", N24); the analyst reads the history of changes
     // (N25) too.
@@ -70,26 +71,40 @@ void TestApp::loginRoles_data()
                              << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"RadioButton1"_qs,
                                             u"RadioButton2"_qs, u"RadioButton3"_qs, u"RadioButton4"_qs, u"CBox1"_qs,
                                             u"Button8"_qs, u"DBGrid2"_qs, u"DateT"_qs, u"N2"_qs, u"NCalendar"_qs}
-                                    + kSheets;
-    QTest::newRow("foremen") << "plobend" << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs, u"NCalendar"_qs} + kSheets;
+                                    + kSheets
+                             << "tabel (analyst)";
+    QTest::newRow("foremen") << "plobend"
+                             << QStringList{u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs, u"NCalendar"_qs} + kSheets
+                             << "tabel (foremen)";
     QTest::newRow("storekeeper") << "trovu"
                                  << QStringList{u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"N2"_qs, u"N25"_qs, u"NCalendar"_qs}
-                                        + kSheets;
+                                        + kSheets
+                                 << "tabel (storekeeper)";
 }
 
 void TestApp::loginRoles()
 {
     QFETCH(QString, code);
     QFETCH(QStringList, disabled);
+    QFETCH(QString, activityName);
     Started s(FreshDatabase::WithDemo);
     MessageLog log;
     QVERIFY(s.shell.start());
     s.shell.showLogin();
+    const QVariant pid = s.shell.database().scalar(u"select pg_backend_pid()"_qs);
+    const auto nameSeen = [&] {
+        return s.fresh.side()
+            .scalar(u"select application_name from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}})
+            .toString();
+    };
+    QCOMPARE(nameSeen(), u"tabel"_qs);
     QStringList seenDisabled;
     bool shown = false;
     int shift = 0;
+    QString nameAtWork;
     test::whenModal([&](QWidget* modal) {
         shown = modal == s.shell.mainWindow() && !s.shell.loginDialog()->isVisible();
+        nameAtWork = nameSeen();
         shift = s.shell.shiftRegister().curSmena();
         for (const QString& name : kRegisterControls) {
             if (!s.shell.mainWindow()->isControlEnabled(name))
@@ -104,6 +119,8 @@ void TestApp::loginRoles()
     disabled.sort();
     QCOMPARE(seenDisabled, disabled);
     QCOMPARE(s.shell.role(), code.trimmed());
+    // The role, never the code: the code is the operator's password.
+    QCOMPARE(nameAtWork, activityName);
     QVERIFY(log.shown().isEmpty());
     QCOMPARE(s.ends, 1); // closing the register ends the program
     // Struck-out records stay out of the register for every role.
@@ -276,9 +293,10 @@ void TestApp::startupTimings()
     s.shell.login(u"5306"_qs);
     qInfo("start to login dialog: %lld ms; login to register: %lld ms (%d statements)", toLogin, toRegister, statements);
     // Four register queries, each prepared once per connection, the role
-    // told to the server for the closed months and the history, and today's
-    // day in the plant's calendar.
-    QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
+    // told to the server for the closed months and the history, today's day
+    // in the plant's calendar, and the connection's new name in
+    // pg_stat_activity.
+    QVERIFY2(statements <= 13, qPrintable(QString::number(statements)));
 }
 
 QTEST_MAIN(TestApp)

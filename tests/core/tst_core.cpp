@@ -193,7 +193,6 @@ void TestCore::buildStamp()
     QCOMPARE(BuildStamp({20241015, 81658}).text(), u"20241015.81658"_qs);
     // The date decides before the time.
     QVERIFY(BuildStamp({20241016, 5}) > BuildStamp({20241015, 80000}));
-    QVERIFY(programBuildStamp().date > 20240000);
 }
 
 void TestCore::roles_data()

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,8 +31,10 @@ private Q_SLOTS:
     void workersMatchLikeThePlainJoin();
     void lostConnectionIsReportedOnceThenRestored();
     void unreachableServerFailsToOpen();
-    void connectionSettings_data();
-    void connectionSettings();
+    void libpqFindsTheSettings_data();
+    void libpqFindsTheSettings();
+    void serverOptionsAndApplicationName_data();
+    void serverOptionsAndApplicationName();
     void serverErrorsGetARussianFirstLine();
     void everyServerRefusalReadsInRussian_data();
     void everyServerRefusalReadsInRussian();
@@ -379,61 +382,229 @@ void TestData::unreachableServerFailsToOpen()
     QVERIFY_THROWS_EXCEPTION(DbError, nowhere.open());
 }
 
-void TestData::connectionSettings_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QStringList>("env"); // NAME=value
-    QTest::addColumn<QString>("passFile"); // content of the password file, if any
-    QTest::addColumn<QString>("expected"); // database server port user password sslmode
+namespace {
 
-    QTest::newRow("built in") << QStringList{} << QStringList{} << QString()
-                              << u"mirabel localhost 5432 sys wuxomel allow"_qs;
-    QTest::newRow("database alone is ignored") << QStringList{u"zavod"_qs} << QStringList{} << QString()
-                                               << u"mirabel localhost 5432 sys wuxomel allow"_qs;
-    QTest::newRow("command line") << QStringList{u"zavod"_qs, u"db.plant"_qs} << QStringList{} << QString()
-                                  << u"zavod db.plant 5432 sys wuxomel allow"_qs;
-    QTest::newRow("environment")
-        << QStringList{}
-        << QStringList{u"PGHOST=pg1"_qs, u"PGPORT=6543"_qs, u"PGDATABASE=tab"_qs, u"PGUSER=office"_qs, u"PGPASSWORD=s3cret"_qs, u"PGSSLMODE=require"_qs}
-        << QString() << u"tab pg1 6543 office s3cret require"_qs;
-    QTest::newRow("command line over environment")
-        << QStringList{u"zavod"_qs, u"/run/pg"_qs} << QStringList{u"PGHOST=pg1"_qs, u"PGDATABASE=tab"_qs} << QString()
-        << u"zavod /run/pg 5432 sys wuxomel allow"_qs;
-    QTest::newRow("bad port keeps the default") << QStringList{} << QStringList{u"PGPORT=abc"_qs} << QString()
-                                                << u"mirabel localhost 5432 sys wuxomel allow"_qs;
-    QTest::newRow("password file")
-        << QStringList{} << QStringList{u"PGUSER=office"_qs}
-        << u"# plant\nother:5432:*:office:no\nlocalhost:5432:mirabel:office:pa\\:ss\n*:*:*:*:last\n"_qs
-        << u"mirabel localhost 5432 office pa:ss allow"_qs;
-    QTest::newRow("socket folder is localhost in the file")
-        << QStringList{u"zavod"_qs, u"/run/pg"_qs} << QStringList{} << u"localhost:*:zavod:sys:fromfile\n"_qs
-        << u"zavod /run/pg 5432 sys fromfile allow"_qs;
-    QTest::newRow("no matching line keeps the built-in password")
-        << QStringList{} << QStringList{} << u"elsewhere:5432:*:*:no\n"_qs
-        << u"mirabel localhost 5432 sys wuxomel allow"_qs;
-    QTest::newRow("PGPASSWORD wins over the file")
-        << QStringList{} << QStringList{u"PGPASSWORD=env"_qs} << u"*:*:*:*:file\n"_qs
-        << u"mirabel localhost 5432 sys env allow"_qs;
+// The PG variables of the test process, cleared for one case and put back
+// after it, so that a case sees only what it sets.
+class PgEnvironment {
+public:
+    PgEnvironment()
+    {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys()) {
+            if (name.startsWith(u"PG"_qs)) {
+                m_saved.insert(name, env.value(name));
+                qunsetenv(name.toLatin1().constData());
+            }
+        }
+    }
+    ~PgEnvironment()
+    {
+        for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
+            if (name.startsWith(u"PG"_qs))
+                qunsetenv(name.toLatin1().constData());
+        }
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
+            qputenv(it.key().toLatin1().constData(), it.value().toLocal8Bit());
+    }
+    PgEnvironment(const PgEnvironment&) = delete;
+    PgEnvironment& operator=(const PgEnvironment&) = delete;
+
+private:
+    QHash<QString, QString> m_saved;
+};
+
+// A login role whose password is not the built-in one, so a case shows
+// which password went to the server.
+const QString kOffice = u"tabel_office"_qs;
+const QString kOfficePassword = u"office-pw"_qs;
+
+void createOfficeRole()
+{
+    test::adminExec(u"do $$ begin create role tabel_office login password 'office-pw'; "
+                    "exception when duplicate_object or unique_violation then null; end $$"_qs);
 }
 
-void TestData::connectionSettings()
+bool writeFile(const QString& path, const QString& text, QFile::Permissions permissions)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+        return false;
+    f.close();
+    return f.setPermissions(permissions);
+}
+
+} // namespace
+
+void TestData::libpqFindsTheSettings_data()
+{
+    // {db} is the case's database, {socket} the cluster's socket folder,
+    // {dir} a folder of the case's own (password and service files).
+    QTest::addColumn<QStringList>("args"); // the program's command line
+    QTest::addColumn<QStringList>("env"); // NAME=value
+    QTest::addColumn<QString>("passFile"); // PGPASSFILE={dir}/pgpass when not empty
+    QTest::addColumn<bool>("passFilePrivate"); // mode 0600, else 0644
+    QTest::addColumn<QString>("serviceFile"); // PGSERVICEFILE={dir}/services when not empty
+    QTest::addColumn<QString>("expected"); // "database user", or "refused: <server text>"
+
+    const QString office = u"PGUSER=tabel_office"_qs;
+    const QString toCase = u"PGHOST={socket}"_qs;
+    const QString caseDb = u"PGDATABASE={db}"_qs;
+    const QString services = u"[plant]\nhost={socket}\ndbname={db}\nuser=tabel_office\n"_qs;
+
+    QTest::newRow("command line, built-in user and password")
+        << QStringList{u"{db}"_qs, u"{socket}"_qs} << QStringList{} << QString() << true << QString() << u"{db} sys"_qs;
+    QTest::newRow("a database alone is ignored")
+        << QStringList{u"nowhere"_qs} << QStringList{toCase, caseDb} << QString() << true << QString() << u"{db} sys"_qs;
+    QTest::newRow("environment")
+        << QStringList{} << QStringList{toCase, caseDb, office, u"PGPASSWORD=office-pw"_qs} << QString() << true
+        << QString() << u"{db} tabel_office"_qs;
+    QTest::newRow("command line over environment")
+        << QStringList{u"{db}"_qs, u"{socket}"_qs} << QStringList{u"PGHOST=/nonexistent"_qs, u"PGDATABASE=nowhere"_qs}
+        << QString() << true << QString() << u"{db} sys"_qs;
+    QTest::newRow("service")
+        << QStringList{} << QStringList{u"PGSERVICE=plant"_qs, u"PGPASSWORD=office-pw"_qs} << QString() << true
+        << services << u"{db} tabel_office"_qs;
+    QTest::newRow("service over environment")
+        << QStringList{} << QStringList{u"PGSERVICE=plant"_qs, u"PGHOST=/nonexistent"_qs, u"PGDATABASE=nowhere"_qs, u"PGUSER=sys"_qs}
+        << u"{socket}:*:*:tabel_office:office-pw\n"_qs << true << services << u"{db} tabel_office"_qs;
+    QTest::newRow("command line over service")
+        << QStringList{u"{db}"_qs, u"{socket}"_qs} << QStringList{u"PGSERVICE=plant"_qs, u"PGPASSWORD=office-pw"_qs}
+        << QString() << true << u"[plant]\nhost=/nonexistent\ndbname=nowhere\nuser=tabel_office\n"_qs
+        << u"{db} tabel_office"_qs;
+    QTest::newRow("password file line with the socket folder as host")
+        << QStringList{} << QStringList{toCase, caseDb, office}
+        << u"# plant\nelsewhere:5432:*:tabel_office:no\n{socket}:5432:{db}:tabel_office:office-pw\n*:*:*:*:last\n"_qs << true
+        << QString() << u"{db} tabel_office"_qs;
+    QTest::newRow("password file others may read is ignored")
+        << QStringList{} << QStringList{toCase, caseDb, office} << u"*:*:*:tabel_office:office-pw\n"_qs << false
+        << QString() << u"refused: password authentication failed for user \"tabel_office\""_qs;
+    QTest::newRow("a wrong password found is not replaced by the built-in one")
+        << QStringList{} << QStringList{toCase, caseDb} << u"*:*:*:sys:wrong\n"_qs << true << QString()
+        << u"refused: password authentication failed for user \"sys\""_qs;
+    QTest::newRow("no matching line: the built-in password")
+        << QStringList{} << QStringList{toCase, caseDb} << u"elsewhere:5432:*:*:no\n"_qs << true << QString()
+        << u"{db} sys"_qs;
+    QTest::newRow("PGPASSWORD over the file")
+        << QStringList{} << QStringList{toCase, caseDb, office, u"PGPASSWORD=office-pw"_qs}
+        << u"*:*:*:tabel_office:wrong\n"_qs << true << QString() << u"{db} tabel_office"_qs;
+    QTest::newRow("built-in database")
+        << QStringList{} << QStringList{toCase} << QString() << true << QString() << u"mirabel sys"_qs;
+}
+
+void TestData::libpqFindsTheSettings()
 {
     QFETCH(QStringList, args);
     QFETCH(QStringList, env);
     QFETCH(QString, passFile);
+    QFETCH(bool, passFilePrivate);
+    QFETCH(QString, serviceFile);
     QFETCH(QString, expected);
-    QHash<QString, QString> vars;
-    for (const QString& e : env)
-        vars.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+
+    createOfficeRole();
+    FreshDatabase fresh;
     QTemporaryDir dir;
-    vars.insert(u"HOME"_qs, dir.path());
+    const auto fill = [&](QString text) {
+        return text.replace(u"{db}"_qs, fresh.name()).replace(u"{socket}"_qs, test::socketDir()).replace(u"{dir}"_qs, dir.path());
+    };
+    const PgEnvironment pg;
+    for (const QString& e : env)
+        qputenv(e.section(u'=', 0, 0).toLatin1().constData(), fill(e.section(u'=', 1)).toLocal8Bit());
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
     if (!passFile.isEmpty()) {
-        QFile f(dir.filePath(u".pgpass"_qs));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(passFile.toUtf8());
+        QVERIFY(writeFile(dir.filePath(u"pgpass"_qs), fill(passFile),
+                          passFilePrivate ? owner : owner | QFile::ReadGroup | QFile::ReadOther));
+        qputenv("PGPASSFILE", dir.filePath(u"pgpass"_qs).toLocal8Bit());
     }
-    const ConnectionSettings s = ConnectionSettings::fromArguments(args, vars);
-    QCOMPARE(QStringList({s.database, s.server, QString::number(s.port), s.user, s.password, s.sslMode}).join(u' '), expected);
+    if (!serviceFile.isEmpty()) {
+        QVERIFY(writeFile(dir.filePath(u"services"_qs), fill(serviceFile), owner));
+        qputenv("PGSERVICEFILE", dir.filePath(u"services"_qs).toLocal8Bit());
+    }
+    QStringList filledArgs;
+    for (const QString& a : args)
+        filledArgs << fill(a);
+
+    Database db(ConnectionSettings::fromArguments(filledArgs), u"settings"_qs);
+    QString outcome;
+    try {
+        db.open();
+        Rows r = db.exec(u"select current_database(), current_user"_qs);
+        QVERIFY(r.next());
+        outcome = r.value(0).toString() + u' ' + r.value(1).toString();
+    } catch (const DbError& e) {
+        outcome = u"refused: "_qs + e.message();
+    }
+    // The plant database of the built-in settings is the demo's; a checkout
+    // without the demo loaded has none, and the server says so.
+    if (expected == u"mirabel sys" && outcome.contains(u"database \"mirabel\" does not exist"_qs))
+        outcome = expected;
+    if (expected.startsWith(u"refused: "_qs))
+        QVERIFY2(outcome.startsWith(u"refused: "_qs) && outcome.contains(expected.mid(9)), qPrintable(outcome));
+    else
+        QCOMPARE(outcome, fill(expected));
+}
+
+void TestData::serverOptionsAndApplicationName_data()
+{
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QString>("serviceFile");
+    QTest::addColumn<QString>("statementTimeout"); // as the server shows it
+    QTest::addColumn<QString>("nameAfterLogin");
+
+    QTest::newRow("the program's own") << QStringList{} << QString() << u"0"_qs << u"tabel (administrator)"_qs;
+    QTest::newRow("PGOPTIONS kept")
+        << QStringList{u"PGOPTIONS=-c statement_timeout=4321 -c DateStyle=German"_qs} << QString() << u"4321ms"_qs
+        << u"tabel (administrator)"_qs;
+    QTest::newRow("the service's options kept")
+        << QStringList{u"PGSERVICE=plant"_qs} << u"[plant]\noptions=-c statement_timeout=1234\n"_qs << u"1234ms"_qs
+        << u"tabel (administrator)"_qs;
+    QTest::newRow("PGAPPNAME kept") << QStringList{u"PGAPPNAME=audit"_qs} << QString() << u"0"_qs << u"audit"_qs;
+}
+
+void TestData::serverOptionsAndApplicationName()
+{
+    QFETCH(QStringList, env);
+    QFETCH(QString, serviceFile);
+    QFETCH(QString, statementTimeout);
+    QFETCH(QString, nameAfterLogin);
+
+    FreshDatabase fresh;
+    QTemporaryDir dir;
+    const PgEnvironment pg;
+    for (const QString& e : env)
+        qputenv(e.section(u'=', 0, 0).toLatin1().constData(), e.section(u'=', 1).toLocal8Bit());
+    if (!serviceFile.isEmpty()) {
+        QVERIFY(writeFile(dir.filePath(u"services"_qs), serviceFile, QFile::ReadOwner | QFile::WriteOwner));
+        qputenv("PGSERVICEFILE", dir.filePath(u"services"_qs).toLocal8Bit());
+    }
+    Database db(fresh.settings(), u"options"_qs);
+    db.open();
+    const auto activityName = [&] {
+        return fresh.side()
+            .scalar(u"select application_name from pg_stat_activity where pid = :pid"_qs,
+                    {{u"pid"_qs, db.scalar(u"select pg_backend_pid()"_qs)}})
+            .toString();
+    };
+    QCOMPARE(db.scalar(u"show statement_timeout"_qs).toString(), statementTimeout);
+    // Day-first dates whatever the administrator's options say; no JIT.
+    QCOMPARE(db.scalar(u"show DateStyle"_qs).toString(), u"ISO, DMY"_qs);
+    QCOMPARE(db.scalar(u"show jit"_qs).toString(), u"off"_qs);
+    QCOMPARE(activityName(), env.contains(u"PGAPPNAME=audit"_qs) ? u"audit"_qs : u"tabel"_qs);
+
+    db.setApplicationName(u"tabel (administrator)"_qs);
+    QCOMPARE(activityName(), nameAfterLogin);
+    // A reconnect keeps the name.
+    const int pid = db.scalar(u"select pg_backend_pid()"_qs).toInt();
+    fresh.side().exec(u"select pg_terminate_backend(:pid)"_qs, {{u"pid"_qs, pid}});
+    QTRY_COMPARE(fresh.side().scalar(u"select count(*) from pg_stat_activity where pid = :pid"_qs, {{u"pid"_qs, pid}}).toInt(), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, db.scalar(u"select 1"_qs));
+    QCOMPARE(activityName(), nameAfterLogin);
+    QCOMPARE(db.scalar(u"show statement_timeout"_qs).toString(), statementTimeout);
+
+    // Quotes and backslashes are the name's own letters.
+    const QString odd = u"it's \\ 'odd'"_qs;
+    db.setApplicationName(odd);
+    QCOMPARE(activityName(), env.contains(u"PGAPPNAME=audit"_qs) ? u"audit"_qs : odd);
 }
 
 void TestData::serverErrorsGetARussianFirstLine()

@@ -36,9 +36,13 @@ QString startCluster()
 
 ConnectionSettings settingsFor(const QString& database)
 {
+    // All given: whatever PG variables the test's shell has, the tests
+    // reach their own cluster.
     ConnectionSettings s;
     s.database = database;
     s.server = socketDir();
+    s.user = builtin::kUser;
+    s.password = builtin::kPassword;
     return s;
 }
 
