@@ -1,6 +1,7 @@
 #include "app/login_dialog.h"
 
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
                 if (m_onLogin)
                     m_onLogin(code());
             }));
+    keys::pressFocusedButtonOnEnter(this); // never shown through showModal
     // Esc and "Отмена" close the dialog, which ends the program.
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
