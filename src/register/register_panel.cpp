@@ -61,10 +61,12 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
         auto* b = new QRadioButton(captions[i], top);
         b->setObjectName(u"RadioButton%1"_qs.arg(i + 1));
         topLayout->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, guarded([this, i, b] {
-                    if (b->isChecked())
-                        chooseShift(i + 1);
-                }));
+        // On becoming checked, however that happens: a click, the arrow
+        // keys, a shortcut or a screen reader's toggle.
+        connect(b, &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                runGuarded([this, i] { chooseShift(i + 1); });
+        });
         m_shiftButtons[i] = b;
     }
     topLayout->addSpacing(24);
