@@ -20,6 +20,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     m_code->setObjectName(u"Edit1"_qs);
     m_code->setEchoMode(QLineEdit::Password);
     m_code->setStyleSheet(u"lineedit-password-character: 42"_qs); // "*"
+    m_code->setAccessibleName(u"Код"_qs); // no label: the box alone is the dialog
 
     m_enter = new QPushButton(u"Вход"_qs, this);
     m_enter->setObjectName(u"Button1"_qs);

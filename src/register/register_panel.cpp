@@ -78,6 +78,7 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
     topLayout->addSpacing(24);
     m_date = new QDateEdit(QDate::currentDate(), top);
     m_date->setObjectName(u"DateT"_qs);
+    m_date->setAccessibleName(u"Дата"_qs); // no label beside it
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"dd.MM.yyyy"_qs);
     m_date->setMinimumWidth(110);

@@ -1,5 +1,7 @@
 #include "widgets/data_grid.h"
 
+#include "widgets/accessibility.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -40,6 +42,7 @@ constexpr int kRowsToFit = 2000;
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
+    installAccessibility();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -174,6 +177,18 @@ void DataGrid::followResultSet(int row)
         scrollTo(index);
     }
     m_syncing = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    announceCurrent(this, current);
+    QAbstractItemView::currentChanged(current, previous); // past QTableView's own word
+}
+
+void DataGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    announceSelection(this, selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 } // namespace tabel
