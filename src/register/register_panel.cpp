@@ -1,6 +1,7 @@
 #include "register/register_panel.h"
 
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 #include "widgets/messages.h"
 #include "widgets/wait_cursor.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tabel {
@@ -68,6 +70,10 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
                 runGuarded([this, i] { chooseShift(i + 1); });
         });
         m_shiftButtons[i] = b;
+        // Ctrl+1 ... Ctrl+4 from anywhere in the window.
+        const QKeySequence ctrl(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + i)));
+        connect(new QShortcut(ctrl, this), &QShortcut::activated, b, [b] { b->setChecked(true); });
+        keys::addKeysToTip(b, keys::keyName(ctrl));
     }
     topLayout->addSpacing(24);
     m_dayOff = new QCheckBox(u"Выходной"_qs, top);
@@ -114,6 +120,9 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
         style.foreground = ShiftRegister::isAccepted(rs.value(row, u"ok"_qs)) ? kGreen : kRed;
     });
     connect(m_grid, &QTableView::doubleClicked, this, guarded([this] { toggleOk(); }));
+    // Space on a line does what the double click does.
+    connect(new QShortcut(Qt::Key_Space, m_grid, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
+            guarded([this] { toggleOk(); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
