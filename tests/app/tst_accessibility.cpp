@@ -223,7 +223,12 @@ void TestAccessibility::everyWindowNamesItsControls()
     for (const QString& item : {u"N1 → Form5"_qs, u"N4 → Form4"_qs, u"N13 → Form19"_qs, u"Button1 → Form11"_qs,
                                 u"Button5 → Form25"_qs, u"N10 → Form18"_qs})
         QVERIFY2(opened.contains(item), qPrintable(opened.join(u"; "_qs)));
-    QVERIFY2(walked.size() > 20, qPrintable(QString::number(walked.size())));
+    QStringList names;
+    for (QWidget* w : std::as_const(walked))
+        names << w->objectName();
+    names.sort();
+    qInfo("%d windows walked: %s", int(walked.size()), qPrintable(names.join(u' ')));
+    QVERIFY2(walked.size() > 20, qPrintable(names.join(u' ')));
     QVERIFY2(problems.isEmpty(), qPrintable(u"\n"_qs + problems.join(u'\n')));
 }
 

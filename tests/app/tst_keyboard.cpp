@@ -77,6 +77,8 @@ private Q_SLOTS:
     void tabLeavesTheGrid_data();
     void tabLeavesTheGrid();
     void enterPressesTheFocusedButton();
+    void registerKeys_data();
+    void registerKeys();
 };
 
 // The office's typical event with the keyboard alone: shift 2, "Добавить",
@@ -228,6 +230,68 @@ void TestKeyboard::enterPressesTheFocusedButton()
     QVERIFY(listOpened);
     QCOMPARE(toldInTheBox, QStringList{u"Все поля должны быть заполнены!"_qs});
     QCOMPARE(fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 0);
+}
+
+void TestKeyboard::registerKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("happens");
+    QTest::newRow("Insert") << "RadioButton1" << QKeySequence(Qt::Key_Insert) << "Form11 Заведение новой позиции (11)";
+    QTest::newRow("F2 on a line") << "DBGrid2" << QKeySequence(Qt::Key_F2) << "Form11 Изменение данных о позиции (11)";
+    QTest::newRow("Enter on a line") << "DBGrid2" << QKeySequence(Qt::Key_Return)
+                                     << "Form11 Изменение данных о позиции (11)";
+    QTest::newRow("Enter on a shift: nothing") << "RadioButton1" << QKeySequence(Qt::Key_Return) << "";
+    QTest::newRow("Delete") << "DBGrid2" << QKeySequence(Qt::Key_Delete) << "asked Удалить позицию из списка?";
+    QTest::newRow("Delete in the date: the date's") << "DateT" << QKeySequence(Qt::Key_Delete) << "";
+    QTest::newRow("F5") << "RadioButton1" << QKeySequence(Qt::Key_F5) << "rows 1 -> 2";
+    QTest::newRow("Space on a line") << "DBGrid2" << QKeySequence(Qt::Key_Space) << "ok";
+}
+
+// The register's keys do what their buttons do, where they are meant to.
+void TestKeyboard::registerKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, happens);
+    FreshDatabase fresh;
+    fresh.side().execScript(kSeed);
+    fresh.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok) "
+                      "values (1, 1001, 30, 2, 10, 0, current_date, 1, 0, 8, 'no')"_qs);
+    Shell shell(fresh.settings(), kStamp);
+    shell.setEndHandler([] {});
+    MessageLog log;
+    log.answerNext(false);
+    QVERIFY(shell.start());
+    shell.showLogin();
+    QString happened;
+    test::whenModal(u"Form1"_qs, [&](QWidget* main) {
+        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        ResultSet& reg = shell.shiftRegister().curQuery();
+        const int rows = reg.rowCount();
+        // Behind the program's back, for "Обновить" to find.
+        fresh.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+                          "time, ok) values (2, 1001, 30, 2, 5, 0, current_date, 1, 0, 4, 'no')"_qs);
+        focusInto(main->findChild<QWidget*>(focus));
+        const test::ModalWatch watch = test::whenModal([&](QWidget* w) {
+            happened = w->objectName() + u' ' + w->windowTitle();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        });
+        QTest::keySequence(Keyboard::focus(), keys);
+        test::cancelWatch(watch);
+        if (!happened.isEmpty())
+            return; // a window came up
+        if (!log.texts().isEmpty())
+            happened = u"asked "_qs + log.texts().join(u", "_qs);
+        else if (reg.locate(u"w_id"_qs, 1) && reg.value(u"ok"_qs).toString() != u"no")
+            happened = reg.value(u"ok"_qs).toString();
+        else if (reg.rowCount() != rows)
+            happened = u"rows %1 -> %2"_qs.arg(rows).arg(reg.rowCount());
+    });
+    shell.login(u"5306"_qs);
+    QCOMPARE(happened, happens);
+    QCOMPARE(fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 2); // nothing deleted
 }
 
 QTEST_MAIN(TestKeyboard)
