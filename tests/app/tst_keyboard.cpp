@@ -79,6 +79,7 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void registerKeys_data();
     void registerKeys();
+    void typingInAListsGridSearches();
 };
 
 // The office's typical event with the keyboard alone: shift 2, "Добавить",
@@ -292,6 +293,45 @@ void TestKeyboard::registerKeys()
     shell.login(u"5306"_qs);
     QCOMPARE(happened, happens);
     QCOMPARE(fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 2); // nothing deleted
+}
+
+// In a chooser the keys go where the operator means them: Alt+Down in the
+// worker box opens the list, letters typed in its grid land in the search
+// box and narrow the rows, Enter chooses.
+void TestKeyboard::typingInAListsGridSearches()
+{
+    FreshDatabase fresh;
+    fresh.side().execScript(kSeed);
+    Shell shell(fresh.settings(), kStamp);
+    shell.setEndHandler([] {});
+    MessageLog log;
+    QVERIFY(shell.start());
+    shell.showLogin();
+    QString searched, chosen;
+    int rowsLeft = -1;
+    test::whenModal(u"Form1"_qs, [&](QWidget*) {
+        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
+            test::onWindow(u"Form5"_qs, [&](QDialog* list) {
+                auto* grid = list->findChild<QTableView*>(u"DBGrid1"_qs);
+                focusInto(grid);
+                Keyboard keys;
+                keys.type(u"Бор"_qs);
+                searched = list->findChild<QLineEdit*>(u"Edit1"_qs)->text();
+                rowsLeft = grid->model()->rowCount();
+                keys.press(Qt::Key_Return);
+            });
+            auto* worker = dialog->findChild<QLineEdit*>(u"Edit1"_qs);
+            focusInto(worker);
+            QTest::keyClick(worker, Qt::Key_Down, Qt::AltModifier);
+            chosen = worker->text();
+        });
+        shell.mainWindow()->button(u"Button1"_qs)->click();
+    });
+    shell.login(u"5306"_qs);
+    QCOMPARE(searched, u"Бор"_qs);
+    QCOMPARE(rowsLeft, 1);
+    QCOMPARE(chosen, u"Борисов Б.Б."_qs);
 }
 
 QTEST_MAIN(TestKeyboard)
