@@ -1,6 +1,7 @@
 #include "app/login_dialog.h"
 
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -19,6 +20,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     m_code->setObjectName(u"Edit1"_qs);
     m_code->setEchoMode(QLineEdit::Password);
     m_code->setStyleSheet(u"lineedit-password-character: 42"_qs); // "*"
+    m_code->setAccessibleName(u"Код"_qs); // no label: the box alone is the dialog
 
     m_enter = new QPushButton(u"Вход"_qs, this);
     m_enter->setObjectName(u"Button1"_qs);
@@ -42,6 +44,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
                 if (m_onLogin)
                     m_onLogin(code());
             }));
+    keys::pressFocusedButtonOnEnter(this); // never shown through showModal
     // Esc and "Отмена" close the dialog, which ends the program.
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -93,6 +94,17 @@ MainWindow::MainWindow(ShiftRegister& reg, QWidget* parent) : QDialog(parent)
     connect(button(u"Button8"_qs), &QPushButton::clicked, this, guarded([this] { m_panel->refresh(); }));
     // Esc and the close box end the modal showing like "Выход".
     connect(button(u"Button4"_qs), &QPushButton::clicked, this, &QDialog::reject);
+
+    // The day's entry without the mouse. The keys press the buttons, so a
+    // role that disables a button disables its key too; Delete and the
+    // arrows keep their meaning in the date box, which takes them first.
+    keys::pressOn(Qt::Key_Insert, add);
+    keys::pressOn(Qt::Key_Delete, button(u"Button3"_qs));
+    keys::pressOn(Qt::Key_F5, button(u"Button8"_qs));
+    QPushButton* change = button(u"Button2"_qs);
+    for (const QKeySequence k : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        keys::pressOn(k, change, m_panel->grid(), Qt::WidgetShortcut);
+    keys::addKeysToTip(add, u"Копия: клавиша контекстного меню"_qs);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(u"Timer1"_qs);

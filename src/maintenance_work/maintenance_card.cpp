@@ -4,6 +4,7 @@
 #include "core/pay_factors.h"
 #include "reference/nom_group_list.h"
 #include "reference/worker_list.h"
+#include "widgets/combo_box.h"
 #include "widgets/digits_edit.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -77,6 +78,8 @@ void MaintenanceCard::build()
     chooseWorker->setObjectName(u"Button3"_qs);
     chooseWorker->setFixedWidth(28);
     chooseWorker->setAutoDefault(false);
+    chooseWorker->setAccessibleName(u"Выбрать работника"_qs); // it shows "..."
+    chooseWorker->setToolTip(chooseWorker->accessibleName());
     grid->addWidget(workerLabel, 0, 0);
     grid->addWidget(m_worker, 0, 1, 1, 5);
     grid->addWidget(chooseWorker, 0, 6);
@@ -88,11 +91,13 @@ void MaintenanceCard::build()
     chooseGroup->setObjectName(u"Button4"_qs);
     chooseGroup->setFixedWidth(28);
     chooseGroup->setAutoDefault(false);
+    chooseGroup->setAccessibleName(u"Выбрать номенклатурную группу"_qs);
+    chooseGroup->setToolTip(chooseGroup->accessibleName());
     grid->addWidget(groupLabel, 1, 0);
     grid->addWidget(m_group, 1, 1, 1, 5);
     grid->addWidget(chooseGroup, 1, 6);
 
-    m_kind = new QComboBox(frame);
+    m_kind = new ComboBox(frame);
     m_kind->setObjectName(u"cb_type_work"_qs);
     m_kind->setAccessibleName(u"Работа"_qs);
     m_kind->setMinimumWidth(120);

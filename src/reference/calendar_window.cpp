@@ -1,6 +1,7 @@
 #include "reference/calendar_window.h"
 
 #include "timesheet/month_sheet.h"
+#include "widgets/combo_box.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
 #include "widgets/wait_cursor.h"
@@ -149,7 +150,7 @@ CalendarWindow::CalendarWindow(Database& db, QWidget* parent) : QDialog(parent),
     }
 
     auto* reasonLabel = new QLabel(kReason, this);
-    m_reason = new QComboBox(this);
+    m_reason = new ComboBox(this);
     m_reason->setObjectName(u"cb_reason"_qs);
     m_reason->addItem(dayKindText(DayKind::Transfer), int(CalendarEntry::Transfer));
     m_reason->addItem(dayKindText(DayKind::PlantHoliday), int(CalendarEntry::PlantHoliday));

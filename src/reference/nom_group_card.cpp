@@ -41,6 +41,7 @@ NomGroupCard::NomGroupCard(NomGroupStore& store, QWidget* parent) : QDialog(pare
     limitText(m_name, 254);
     m_name->setMinimumWidth(320);
     m_name->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
+    label->setBuddy(m_name);
     m_excluded = new QCheckBox(kExcluded, box);
     m_excluded->setObjectName(u"CheckBox1"_qs);
     auto* grid = new QGridLayout(box);

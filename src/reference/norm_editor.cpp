@@ -274,7 +274,9 @@ NormEditor::NormEditor(DataModule& dm, QWidget* parent) : QDialog(parent), m_dm(
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    m_grid->setTabKeyNavigation(true);
+    // Tab leaves the grid as in every other one; in an open cell it still
+    // takes the value and opens the next cell.
+    m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setMinimumWidth(18);
     m_grid->horizontalHeader()->setHighlightSections(false);

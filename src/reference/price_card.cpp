@@ -1,5 +1,6 @@
 #include "reference/price_card.h"
 #include "reference/card_layout.h"
+#include "widgets/combo_box.h"
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -49,17 +50,28 @@ PriceCard::PriceCard(DataModule& dm, QWidget* parent) : QDialog(parent), m_store
     pickType->setAutoDefault(false);
     pickType->setFixedWidth(32);
 
-    m_kind = new QComboBox(group);
+    m_kind = new ComboBox(group);
     m_kind->setObjectName(u"ComboBox1"_qs);
     m_kind->addItems({productKindText(0), productKindText(1)});
 
-    grid->addWidget(new QLabel(u"Марка изделия"_qs, group), 0, 0);
+    // The labels name their boxes for a screen reader; the "..." buttons
+    // are named by what they choose.
+    m_pickProduct->setAccessibleName(u"Выбрать изделие"_qs);
+    pickType->setAccessibleName(u"Выбрать операцию"_qs);
+    for (QWidget* chooser : {static_cast<QWidget*>(m_pickProduct), static_cast<QWidget*>(pickType)})
+        chooser->setToolTip(chooser->accessibleName());
+    const auto label = [group](const QString& text, QWidget* box) {
+        auto* l = new QLabel(text, group);
+        l->setBuddy(box);
+        return l;
+    };
+    grid->addWidget(label(u"Марка изделия"_qs, m_product), 0, 0);
     grid->addWidget(m_product, 0, 1);
     grid->addWidget(m_pickProduct, 0, 2);
-    grid->addWidget(new QLabel(u"Операция"_qs, group), 1, 0);
+    grid->addWidget(label(u"Операция"_qs, m_type), 1, 0);
     grid->addWidget(m_type, 1, 1);
     grid->addWidget(pickType, 1, 2);
-    grid->addWidget(new QLabel(u"Вид"_qs, group), 2, 0);
+    grid->addWidget(label(u"Вид"_qs, m_kind), 2, 0);
     grid->addWidget(m_kind, 2, 1, 1, 2);
 
     QPushButton* save = layOutCard(this, group).save;

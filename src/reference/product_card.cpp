@@ -1,5 +1,6 @@
 #include "reference/product_card.h"
 #include "reference/card_layout.h"
+#include "widgets/combo_box.h"
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -97,8 +98,11 @@ ProductCard::ProductCard(DataModule& dm, ProductStore& store, QWidget* parent)
     m_mass->setObjectName(u"Edit2"_qs);
     m_mass->installEventFilter(new MassKeys(m_mass));
     m_mass->setContextMenuPolicy(Qt::NoContextMenu); // no pasting letters in
-    m_group = new QComboBox(box);
+    m_group = new ComboBox(box);
     m_group->setObjectName(u"cb_item"_qs);
+    brandLabel->setBuddy(m_brand);
+    massLabel->setBuddy(m_mass);
+    m_group->setAccessibleName(u"Номенклатурная группа"_qs); // a box without a label
 
     auto* grid = new QGridLayout(box);
     grid->addWidget(brandLabel, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "data/result_set_lease.h"
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,6 +77,8 @@ void ReferenceList::build()
     if (QPushButton* exit = button(d.exitButton))
         connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, guarded([this] { doubleClicked(); }));
+    // Typing in the grid searches, as it does in the box.
+    keys::typingGoesTo(m_grid, m_search);
 
     if (!d.size.isEmpty())
         resize(d.size);

@@ -1,5 +1,6 @@
 #include "reference/worker_card.h"
 #include "reference/card_layout.h"
+#include "widgets/combo_box.h"
 
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -30,7 +31,7 @@ constexpr int kTextLimit = 254;
 
 QComboBox* lookupBox(const QString& name, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new ComboBox(parent);
     box->setObjectName(name);
     box->setMaxVisibleItems(10);
     box->setMinimumWidth(260);

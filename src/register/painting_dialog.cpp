@@ -95,6 +95,8 @@ PaintingDialog::PaintingDialog(Database& db, ShiftRegister& reg, std::function<Q
     pick->setObjectName(u"Button3"_qs);
     pick->setAutoDefault(false);
     pick->setFixedWidth(30);
+    pick->setAccessibleName(u"Выбрать работника"_qs); // it shows "..."
+    pick->setToolTip(pick->accessibleName());
     m_money = readOnlyEdit(u"DBEdit1"_qs, group);
     m_hours = readOnlyEdit(u"DBEdit2"_qs, group);
     m_worked = new QLineEdit(group);

@@ -6,6 +6,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/digits_edit.h"
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -183,6 +184,19 @@ PositionDialog::PositionDialog(DataModule& dm, ShiftRegister& reg, WorkerList& w
 
     m_worker->installEventFilter(this);
     m_operation->installEventFilter(this);
+    // The "..." buttons are named by what they choose; in the boxes F4 or
+    // Alt+Down opens the same chooser as a click.
+    m_pickWorker->setAccessibleName(u"Выбрать работника"_qs);
+    m_pickOperation->setAccessibleName(u"Выбрать операцию"_qs);
+    for (QPushButton* b : {m_pickWorker, m_pickOperation})
+        b->setToolTip(b->accessibleName() + u" ("_qs + keys::kChooserKeys + u')');
+    keys::opensChooser(m_worker, [this] { chooseWorker(); });
+    keys::opensChooser(m_operation, [this] { chooseOperation(); });
+    // Tab walks the boxes as they are laid out: Кол-во, Брак, Время, Цвет, Дата.
+    setTabOrder(m_kolVo, m_brak);
+    setTabOrder(m_brak, m_time);
+    setTabOrder(m_time, m_color);
+    setTabOrder(m_color, m_date);
     connect(m_pickWorker, &QPushButton::clicked, this, guarded([this] { chooseWorker(); }));
     connect(m_pickOperation, &QPushButton::clicked, this, guarded([this] { chooseOperation(); }));
     connect(m_kolVo, &DigitsEdit::left, this, guarded([this] { recalculate(); }));

@@ -2,6 +2,7 @@
 
 #include "data/calendar_store.h"
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 #include "widgets/messages.h"
 #include "widgets/wait_cursor.h"
 
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tabel {
@@ -57,11 +59,17 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
         auto* b = new QRadioButton(captions[i], top);
         b->setObjectName(u"RadioButton%1"_qs.arg(i + 1));
         topLayout->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, guarded([this, i, b] {
-                    if (b->isChecked())
-                        chooseShift(i + 1);
-                }));
+        // On becoming checked, however that happens: a click, the arrow
+        // keys, a shortcut or a screen reader's toggle.
+        connect(b, &QRadioButton::toggled, this, [this, i](bool checked) {
+            if (checked)
+                runGuarded([this, i] { chooseShift(i + 1); });
+        });
         m_shiftButtons[i] = b;
+        // Ctrl+1 ... Ctrl+4 from anywhere in the window.
+        const QKeySequence ctrl(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + i)));
+        connect(new QShortcut(ctrl, this), &QShortcut::activated, b, [b] { b->setChecked(true); });
+        keys::addKeysToTip(b, keys::keyName(ctrl));
     }
     topLayout->addSpacing(24);
     m_dayOff = new QCheckBox(u"Выходной"_qs, top);
@@ -72,6 +80,7 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
     topLayout->addSpacing(24);
     m_date = new QDateEdit(QDate::currentDate(), top);
     m_date->setObjectName(u"DateT"_qs);
+    m_date->setAccessibleName(u"Дата"_qs); // no label beside it
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"dd.MM.yyyy"_qs);
     m_date->setMinimumWidth(110);
@@ -107,6 +116,9 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
         style.foreground = ShiftRegister::isAccepted(rs.value(row, u"ok"_qs)) ? kGreen : kRed;
     });
     connect(m_grid, &QTableView::doubleClicked, this, guarded([this] { toggleOk(); }));
+    // Space on a line does what the double click does.
+    connect(new QShortcut(Qt::Key_Space, m_grid, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
+            guarded([this] { toggleOk(); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

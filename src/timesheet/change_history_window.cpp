@@ -1,6 +1,7 @@
 #include "timesheet/change_history_window.h"
 
 #include "spreadsheet/workbook_export.h"
+#include "widgets/combo_box.h"
 #include "widgets/guard.h"
 
 #include <QAbstractTableModel>
@@ -108,10 +109,10 @@ ChangeHistoryWindow::ChangeHistoryWindow(Database& db, QWidget* parent) : QDialo
     m_to = new QDateEdit(this);
     m_to->setObjectName(u"DTPcker2"_qs);
     m_to->setCalendarPopup(true);
-    m_worker = new QComboBox(this);
+    m_worker = new ComboBox(this);
     m_worker->setObjectName(u"cb_worker"_qs);
     m_worker->setMinimumWidth(240);
-    m_kind = new QComboBox(this);
+    m_kind = new ComboBox(this);
     m_kind->setObjectName(u"cb_kind"_qs);
     m_kind->addItems(historyKindCaptions());
     auto* show = new QPushButton(u"Показать"_qs, this);

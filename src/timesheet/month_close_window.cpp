@@ -2,6 +2,7 @@
 
 #include "data/result_set.h"
 #include "timesheet/month_close.h"
+#include "widgets/combo_box.h"
 #include "widgets/data_grid.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
@@ -42,7 +43,7 @@ MonthCloseWindow::MonthCloseWindow(Database& db, QWidget* parent)
 
     auto* yearLabel = new QLabel(u"Год"_qs, this);
     yearLabel->setObjectName(u"Label1"_qs);
-    m_year = new QComboBox(this);
+    m_year = new ComboBox(this);
     m_year->setObjectName(u"cb_year"_qs);
     m_year->setAccessibleName(yearLabel->text());
     yearLabel->setBuddy(m_year);

@@ -1,5 +1,6 @@
 #include "timesheet/month_window.h"
 
+#include "widgets/combo_box.h"
 #include "widgets/result_set_model.h"
 
 #include <QComboBox>
@@ -47,11 +48,11 @@ MonthWindow::MonthWindow(const QString& yearName, ExcelExport* excel, QWidget* p
       m_ownExcel(excel ? nullptr : std::make_unique<ExcelExport>()),
       m_excel(excel ? *excel : *m_ownExcel)
 {
-    m_month = new QComboBox(this);
+    m_month = new ComboBox(this);
     m_month->setObjectName(u"ComboBox1"_qs);
     m_month->setAccessibleName(u"Месяц"_qs);
     m_month->addItems(monthNames());
-    m_year = new QComboBox(this);
+    m_year = new ComboBox(this);
     m_year->setObjectName(yearName);
     m_year->setAccessibleName(u"Год"_qs);
     m_excelButton = new QPushButton(kExcel, this);

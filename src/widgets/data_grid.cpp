@@ -1,5 +1,7 @@
 #include "widgets/data_grid.h"
 
+#include "widgets/accessibility.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -53,10 +55,13 @@ constexpr int kRowsToFit = 2000;
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
+    installAccessibility();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(false);
+    // Tab and Shift+Tab go on to the next control; the arrows move inside.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -191,6 +196,18 @@ void DataGrid::followResultSet(int row)
         scrollTo(index);
     }
     m_syncing = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    announceCurrent(this, current);
+    QAbstractItemView::currentChanged(current, previous); // past QTableView's own word
+}
+
+void DataGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    announceSelection(this, selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 } // namespace tabel

@@ -28,6 +28,10 @@ public:
     int columnsWidth() const;
 
 protected:
+    // Screen readers hear of the current cell by its place among the shown
+    // columns (QTableView would count the hidden ones too).
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Clicks on the empty area below the rows leave the current row alone.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "widgets/grouped_grid.h"
 
+#include "widgets/accessibility.h"
+
 #include <QFont>
 #include <QHeaderView>
 
@@ -165,10 +167,13 @@ QVariant GroupedModel::headerData(int section, Qt::Orientation orientation, int 
 
 GroupedGrid::GroupedGrid(QWidget* parent) : QTableView(parent)
 {
+    installAccessibility();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Tab and Shift+Tab go on to the next control; the arrows move inside.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
@@ -216,6 +221,18 @@ void GroupedGrid::spanHeaders()
         if (m_model->kind(row) == GroupedModel::Kind::Header)
             setSpan(row, first, 1, span);
     }
+}
+
+void GroupedGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    announceCurrent(this, current);
+    QAbstractItemView::currentChanged(current, previous); // past QTableView's own word
+}
+
+void GroupedGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    announceSelection(this, selected, deselected);
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 } // namespace tabel

@@ -76,6 +76,12 @@ public:
     void setSource(ResultSet* rs, const QList<ColumnSpec>& columns, const Grouping& grouping);
     GroupedModel* groupedModel() const { return m_model; }
 
+protected:
+    // Screen readers hear of the current cell by its place among the shown
+    // columns (QTableView would count the hidden ones too).
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
 private:
     void spanHeaders();
 

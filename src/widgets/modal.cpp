@@ -1,6 +1,7 @@
 #include "widgets/modal.h"
 
 #include "widgets/guard.h"
+#include "widgets/keyboard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -10,6 +11,7 @@ namespace tabel {
 int showModal(QDialog* dialog, QWidget* opener)
 {
     QPointer<QWidget> back(opener);
+    keys::pressFocusedButtonOnEnter(dialog);
     if (auto* a = dynamic_cast<Activatable*>(dialog))
         runGuarded([a] { a->activate(); });
     const int result = dialog->exec();

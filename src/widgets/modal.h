@@ -16,7 +16,8 @@ public:
 
 // Shows `dialog` modally: runs its activation step, waits until it closes,
 // then runs the opener's activation step. Errors of either step end in the
-// default error display. Returns the dialog's result.
+// default error display. In every window so shown, Enter on a focused
+// button presses it. Returns the dialog's result.
 int showModal(QDialog* dialog, QWidget* opener);
 
 } // namespace tabel

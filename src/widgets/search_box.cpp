@@ -7,6 +7,7 @@ namespace tabel {
 SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(u"Edit1"_qs);
+    setAccessibleName(u"Поиск"_qs); // the box has no label
     setClearButtonEnabled(false);
     connect(this, &QLineEdit::textChanged, this, [this] { apply(); });
 }
