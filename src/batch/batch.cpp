@@ -8,6 +8,8 @@
 #include "spreadsheet/sheet_writer.h"
 #include "spreadsheet/xlsx_book.h"
 
+#include <QCommandLineParser>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +48,19 @@ std::optional<ProductKind> kindOf(const QString& text)
 
 } // namespace
 
+int lastYear()
+{
+    return QDate::currentDate().year() + 1 + 10;
+}
+
+Month monthOf(const Request& r)
+{
+    const QDate from = r.period->from;
+    if (from.day() != 1 || r.period->to != from.addMonths(1))
+        throw CommandFailed(u"Команда «%1 %2» работает с целым месяцем: --month ММ.ГГГГ."_qs.arg(r.verb, r.what));
+    return Month{from.year(), from.month()};
+}
+
 const Command* Batch::find(const QString& verb, const QString& what) const
 {
     for (const Command& c : m_commands) {
@@ -64,31 +79,50 @@ QString Batch::usage() const
             verbs << c.verb;
     }
     for (const QString& verb : verbs) {
-        bool own = false;
+        // One line per verb and way of giving the period, so each line offers
+        // only what its commands take.
+        QStringList lines;
         for (const Command& c : m_commands) {
-            if (c.verb == verb && !c.synopsis.isEmpty()) {
+            if (c.verb != verb)
+                continue;
+            if (!c.synopsis.isEmpty()) {
                 text += u"  "_qs + kProgram + u' ' + c.verb + u' ' + c.what + u' ' + c.synopsis
                         + u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
-                own = true;
+                continue;
             }
+            QString tail;
+            if (c.monthOnly)
+                tail += u" --month ММ.ГГГГ"_qs;
+            else if (c.needsPeriod)
+                tail += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
+            if (c.takesKind)
+                tail += u" [--kind all|finished|blanks]"_qs;
+            if (!c.fileSuffix.isEmpty())
+                tail += u" -o ФАЙЛ"_qs;
+            const qsizetype at = lines.indexOf(tail);
+            if (at < 0)
+                lines << tail;
         }
-        if (own)
-            continue;
-        const Command* first = nullptr;
-        QStringList whats;
-        for (const Command& c : m_commands) {
-            if (c.verb == verb) {
-                whats << c.what;
-                first = first ? first : &c;
+        for (const QString& tail : std::as_const(lines)) {
+            QStringList whats;
+            for (const Command& c : m_commands) {
+                if (c.verb != verb || !c.synopsis.isEmpty())
+                    continue;
+                QString own;
+                if (c.monthOnly)
+                    own += u" --month ММ.ГГГГ"_qs;
+                else if (c.needsPeriod)
+                    own += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
+                if (c.takesKind)
+                    own += u" [--kind all|finished|blanks]"_qs;
+                if (!c.fileSuffix.isEmpty())
+                    own += u" -o ФАЙЛ"_qs;
+                if (own == tail && !c.what.isEmpty())
+                    whats << c.what;
             }
+            text += u"  "_qs + kProgram + u' ' + verb + (whats.isEmpty() ? QString() : u' ' + whats.join(u'|')) + tail
+                    + u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
         }
-        text += u"  "_qs + kProgram + u' ' + verb + (whats.join(u'|').isEmpty() ? QString() : u' ' + whats.join(u'|'));
-        text += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
-        if (std::any_of(m_commands.begin(), m_commands.end(), [&](const Command& c) { return c.verb == verb && c.takesKind; }))
-            text += u" [--kind all|finished|blanks]"_qs;
-        if (!first->fileSuffix.isEmpty())
-            text += u" -o ФАЙЛ"_qs;
-        text += u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
     }
     text += u"\nКоманды:\n"_qs;
     for (const Command& c : m_commands) {
@@ -99,8 +133,9 @@ QString Batch::usage() const
             u"--kind: all — все (по умолчанию), finished — готовая продукция, blanks — заготовки.\n"_qs
             u"Подключение — как у программы «Табель»: --database и --server, затем PGSERVICE, переменные PG*\n"_qs
             u"и файл паролей; недостающее — по умолчанию (база mirabel на localhost).\n"_qs
+            u"Годы периода — с %1 по %2, как в окнах программы.\n"_qs
             u"--version — версия и сборка программы.\n"_qs;
-    return text;
+    return text.arg(kFirstYear).arg(lastYear());
 }
 
 int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) const
@@ -116,53 +151,70 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
             out << usage();
             return kDone;
         }
-        request.verb = args[0];
+        QCommandLineParser parser;
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        const QCommandLineOption monthOption(u"month"_qs, QString(), u"ММ.ГГГГ"_qs);
+        const QCommandLineOption fromOption(u"from"_qs, QString(), u"ДД.ММ.ГГГГ"_qs);
+        const QCommandLineOption toOption(u"to"_qs, QString(), u"ДД.ММ.ГГГГ"_qs);
+        const QCommandLineOption kindOption(u"kind"_qs, QString(), u"ВИД"_qs);
+        const QCommandLineOption yearOption(u"year"_qs, QString(), u"ГГГГ"_qs);
+        const QCommandLineOption fileOption(QStringList{u"o"_qs, u"output"_qs}, QString(), u"ФАЙЛ"_qs);
+        const QCommandLineOption databaseOption(u"database"_qs, QString(), u"ИМЯ"_qs);
+        const QCommandLineOption serverOption(u"server"_qs, QString(), u"СЕРВЕР"_qs);
+        const QList<QCommandLineOption> valued = {monthOption, fromOption,     toOption,    kindOption,
+                                                  yearOption,  fileOption, databaseOption, serverOption};
+        parser.addOptions(valued);
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const bool takesValue = std::any_of(valued.begin(), valued.end(), [&](const QCommandLineOption& o) {
+                const QStringList names = o.names();
+                return std::any_of(names.begin(), names.end(), [&](const QString& n) {
+                    return args[i] == (n.size() == 1 ? u"-"_qs : u"--"_qs) + n;
+                });
+            });
+            if (takesValue && i + 1 >= args.size())
+                throw BadUsage{u"После «%1» нет значения."_qs.arg(args[i])};
+        }
+        if (!parser.parse(QStringList{kProgram} + args)) {
+            const QStringList unknown = parser.unknownOptionNames();
+            if (!unknown.isEmpty())
+                throw BadUsage{u"Неизвестный параметр «%1»."_qs.arg(
+                    (unknown.first().size() == 1 ? u"-"_qs : u"--"_qs) + unknown.first())};
+            throw BadUsage{u"У параметра нет значения: %1"_qs.arg(parser.errorText())};
+        }
+        for (const QCommandLineOption& o : valued) {
+            if (parser.values(o).size() > 1)
+                throw BadUsage{u"Параметр «--%1» указан дважды."_qs.arg(o.names().last())};
+            // A value that is itself an option means the value was left out.
+            if (parser.isSet(o) && parser.value(o).startsWith(u"--"_qs))
+                throw BadUsage{u"После «--%1» нет значения."_qs.arg(o.names().last())};
+        }
+        const auto value = [&parser](const QCommandLineOption& o) {
+            return parser.isSet(o) ? std::optional<QString>(parser.value(o)) : std::nullopt;
+        };
+        const std::optional<QString> month = value(monthOption), from = value(fromOption), to = value(toOption),
+                                     kind = value(kindOption), year = value(yearOption);
+        const std::optional<QString> database = value(databaseOption), server = value(serverOption),
+                                     file = value(fileOption);
+
+        const QStringList words = parser.positionalArguments();
+        if (words.isEmpty())
+            throw BadUsage{u"Не указана команда."_qs};
+        request.verb = words[0];
         // A command of one word ("close --month 11.2026") has options next.
-        qsizetype firstOption = 1;
-        if (args.size() >= 2 && !args[1].startsWith(u"--"_qs)) {
-            request.what = args[1];
-            firstOption = 2;
+        qsizetype next = 1;
+        if (words.size() >= 2 && (find(request.verb, words[1]) || !find(request.verb, QString()))) {
+            request.what = words[1];
+            next = 2;
         }
         command = find(request.verb, request.what);
         if (!command && request.what.isEmpty())
-            throw BadUsage{u"Не указано, что выполнить: «%1 …»."_qs.arg(args.first())};
+            throw BadUsage{u"Не указано, что выполнить: «%1 …»."_qs.arg(request.verb)};
         if (!command)
             throw BadUsage{u"Неизвестная команда «%1 %2»."_qs.arg(request.verb, request.what)};
-
-        std::optional<QString> month, from, to, kind, year;
-        std::optional<QString> database, server, file;
-        for (qsizetype i = firstOption; i < args.size(); ++i) {
-            const QString& option = args[i];
-            if (command->readsInput && request.input.isEmpty() && !option.startsWith(u'-')) {
-                request.input = option;
-                continue;
-            }
-            std::optional<QString>* slot = nullptr;
-            if (option == u"--month")
-                slot = &month;
-            else if (option == u"--from")
-                slot = &from;
-            else if (option == u"--to")
-                slot = &to;
-            else if (option == u"--kind")
-                slot = &kind;
-            else if (option == u"--year")
-                slot = &year;
-            else if (option == u"-o" || option == u"--output")
-                slot = &file;
-            else if (option == u"--database")
-                slot = &database;
-            else if (option == u"--server")
-                slot = &server;
-            else
-                throw BadUsage{u"Неизвестный параметр «%1»."_qs.arg(option)};
-            // An option in place of a value means the value was left out.
-            if (i + 1 >= args.size() || args[i + 1].startsWith(u"--"))
-                throw BadUsage{u"После «%1» нет значения."_qs.arg(option)};
-            if (slot->has_value())
-                throw BadUsage{u"Параметр «%1» указан дважды."_qs.arg(option)};
-            *slot = args[++i];
-        }
+        if (command->readsInput && next < words.size())
+            request.input = words[next++];
+        if (next < words.size())
+            throw BadUsage{u"Лишний параметр «%1»."_qs.arg(words[next])};
 
         if (month && (from || to))
             throw BadUsage{u"Укажите либо --month, либо --from и --to."_qs};
@@ -183,6 +235,15 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
                 throw BadUsage{u"Дата --to должна быть позже даты --from."_qs};
             request.period = Period{*f, *t};
         }
+        if (request.period) {
+            const int first = request.period->from.year();
+            const int last = request.period->to.addDays(-1).year();
+            if (first < kFirstYear || last > lastYear())
+                throw BadUsage{u"Период вне допустимых лет: с %1 по %2."_qs.arg(kFirstYear).arg(lastYear())};
+        }
+        if (command->monthOnly && (from || to))
+            throw BadUsage{u"Команда «%1 %2» работает с целым месяцем: --month ММ.ГГГГ."_qs.arg(request.verb, request.what)
+                               .replace(u"  "_qs, u" "_qs)};
         if (command->readsInput && request.input.isEmpty())
             throw BadUsage{u"Не указан файл: «%1 %2 ФАЙЛ»."_qs.arg(request.verb, request.what)};
         if (year) {

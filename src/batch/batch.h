@@ -57,7 +57,27 @@ struct Command {
     bool readsInput = false; // a file name right after the command
     // The usage line of a command whose arguments are not a period.
     QString synopsis;
+    bool monthOnly = false; // works on a whole month: --month only
 };
+
+// A command that works on whole months (the month sheets, rebuilds, close).
+inline Command monthly(Command command)
+{
+    command.monthOnly = true;
+    return command;
+}
+
+// The month of a whole-month command's request.
+struct Month {
+    int year;
+    int month;
+};
+Month monthOf(const Request& request);
+
+// The years a period may lie in, as the windows offer them: 2007 up to ten
+// years after next year.
+inline constexpr int kFirstYear = 2007;
+int lastYear();
 
 // The command-line front of the exports and rebuilds: parses the
 // arguments, connects, runs the command and tells the outcome. Commands are

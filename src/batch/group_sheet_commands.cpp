@@ -7,15 +7,6 @@
 namespace tabel::batch {
 namespace {
 
-// The sheets are months: a period given by dates must be one whole month.
-std::pair<int, int> wholeMonth(const Request& r)
-{
-    const report::Period& p = *r.period;
-    if (p.from.day() != 1 || p.to != p.from.addMonths(1))
-        throw CommandFailed(u"Табель строится за целый месяц: укажите --month ММ.ГГГГ."_qs);
-    return {p.from.year(), p.from.month()};
-}
-
 void saveBook(const XlsxBook& book, const QString& file)
 {
     writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
@@ -23,7 +14,7 @@ void saveBook(const XlsxBook& book, const QString& file)
 
 void exportGroups(Database& db, const Request& r, int kind)
 {
-    const auto [year, month] = wholeMonth(r);
+    const auto [year, month] = monthOf(r);
     ResultSet rows(db, u"H_Tabel"_qs, group_timesheet::sql(kind));
     group_timesheet::bindMonth(rows, year, month);
     rows.open();
@@ -34,7 +25,7 @@ void exportGroups(Database& db, const Request& r, int kind)
 
 void exportWages(Database& db, const Request& r)
 {
-    const auto [year, month] = wholeMonth(r);
+    const auto [year, month] = monthOf(r);
     ResultSet rows(db, u"H_Tabel"_qs, wage_timesheet::sql());
     wage_timesheet::bindMonth(rows, year, month);
     rows.open();
@@ -47,14 +38,14 @@ void exportWages(Database& db, const Request& r)
 
 void addGroupSheetCommands(Batch& batch)
 {
-    batch.add(Command{u"export"_qs, u"groups-maintenance"_qs,
+    batch.add(monthly(Command{u"export"_qs, u"groups-maintenance"_qs,
                       u"табель по ном. группам, хоз. работы (.xlsx)"_qs, u".xlsx"_qs, true, false,
-                      [](Database& db, const Request& r) { exportGroups(db, r, 7777); }});
-    batch.add(Command{u"export"_qs, u"groups-avg-piecework"_qs,
+                      [](Database& db, const Request& r) { exportGroups(db, r, 7777); }}));
+    batch.add(monthly(Command{u"export"_qs, u"groups-avg-piecework"_qs,
                       u"табель по ном. группам, ср. сдельная (.xlsx)"_qs, u".xlsx"_qs, true, false,
-                      [](Database& db, const Request& r) { exportGroups(db, r, 7778); }});
-    batch.add(Command{u"export"_qs, u"wages"_qs, u"общий табель ЗП (.xlsx)"_qs, u".xlsx"_qs, true, false,
-                      [](Database& db, const Request& r) { exportWages(db, r); }});
+                      [](Database& db, const Request& r) { exportGroups(db, r, 7778); }}));
+    batch.add(monthly(Command{u"export"_qs, u"wages"_qs, u"общий табель ЗП (.xlsx)"_qs, u".xlsx"_qs, true, false,
+                      [](Database& db, const Request& r) { exportWages(db, r); }}));
 }
 
 } // namespace tabel::batch

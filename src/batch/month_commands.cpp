@@ -17,14 +17,6 @@ QString monthText(int year, int month)
     return u"%1.%2"_qs.arg(month, 2, 10, QLatin1Char('0')).arg(year);
 }
 
-std::pair<int, int> wholeMonth(const Request& r)
-{
-    const QDate from = r.period->from;
-    if (from.day() != 1 || r.period->to != from.addMonths(1))
-        throw CommandFailed(u"Команда «%1» работает с целым месяцем: --month ММ.ГГГГ."_qs.arg(r.verb));
-    return {from.year(), from.month()};
-}
-
 void report(const QString& text)
 {
     QTextStream(stdout) << text << u'\n';
@@ -34,20 +26,20 @@ void report(const QString& text)
 
 void addMonthCommands(Batch& batch)
 {
-    batch.add(Command{u"close"_qs, QString(), u"закрыть месяц: его записи, от которых зависит зарплата, не изменить"_qs,
+    batch.add(monthly(Command{u"close"_qs, QString(), u"закрыть месяц: его записи, от которых зависит зарплата, не изменить"_qs,
                       QString(), true, false, [](Database& db, const Request& r) {
-                          const auto [year, month] = wholeMonth(r);
+                          const auto [year, month] = monthOf(r);
                           const bool done = MonthClose(db).close(year, month);
                           report(done ? u"Месяц %1 закрыт."_qs.arg(monthText(year, month))
                                       : u"Месяц %1 уже был закрыт."_qs.arg(monthText(year, month)));
-                      }});
-    batch.add(Command{u"reopen"_qs, QString(), u"открыть закрытый месяц"_qs, QString(), true, false,
+                      }}));
+    batch.add(monthly(Command{u"reopen"_qs, QString(), u"открыть закрытый месяц"_qs, QString(), true, false,
                       [](Database& db, const Request& r) {
-                          const auto [year, month] = wholeMonth(r);
+                          const auto [year, month] = monthOf(r);
                           const bool done = MonthClose(db).reopen(year, month);
                           report(done ? u"Месяц %1 открыт."_qs.arg(monthText(year, month))
                                       : u"Месяц %1 не был закрыт."_qs.arg(monthText(year, month)));
-                      }});
+                      }}));
     batch.add(Command{u"export"_qs, u"history"_qs,
                       u"история изменений за период (.xlsx), как кнопка «Excel» окна «История изменений»"_qs,
                       u".xlsx"_qs, true, false, [](Database& db, const Request& r) {

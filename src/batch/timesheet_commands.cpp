@@ -13,20 +13,6 @@ namespace tabel::batch {
 
 namespace {
 
-struct Month {
-    int year;
-    int month;
-};
-
-// The sheets and rebuilds work on whole months.
-Month wholeMonth(const Request& r)
-{
-    const QDate from = r.period->from;
-    if (from.day() != 1 || r.period->to != from.addMonths(1))
-        throw CommandFailed(u"Команда «%1 %2» работает с целым месяцем: --month ММ.ГГГГ."_qs.arg(r.verb, r.what));
-    return Month{from.year(), from.month()};
-}
-
 void saveBook(const XlsxBook& book, const QString& file)
 {
     writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
@@ -34,7 +20,7 @@ void saveBook(const XlsxBook& book, const QString& file)
 
 void exportHours(Database& db, const Request& r)
 {
-    const Month m = wholeMonth(r);
+    const Month m = monthOf(r);
     const report::ReportData data = report::loadHoursPrintout(db, m.month, m.year);
     if (r.file.endsWith(u".pdf"_qs, Qt::CaseInsensitive)) {
         const QString label = monthTitle(m.year, m.month) + u" г."_qs;
@@ -49,7 +35,7 @@ void exportHours(Database& db, const Request& r)
 
 void exportSheet(PieceworkMode mode, Database& db, const Request& r)
 {
-    const Month m = wholeMonth(r);
+    const Month m = monthOf(r);
     ResultSet rows(db, pieceworkModeSettings(mode).queryName, pieceworkSql(mode));
     openPieceworkSheet(rows, mode, m.year, m.month);
     XlsxBook book;
@@ -61,27 +47,27 @@ void exportSheet(PieceworkMode mode, Database& db, const Request& r)
 
 void addTimesheetCommands(Batch& batch)
 {
-    batch.add(Command{u"export"_qs, u"hours"_qs,
-                      u"табель по сменам: .pdf — печать, .xlsx — как кнопка «Excel»"_qs, u".pdf|.xlsx"_qs, true, false,
-                      exportHours});
+    batch.add(monthly(Command{u"export"_qs, u"hours"_qs,
+                              u"табель по сменам: .pdf — печать, .xlsx — как кнопка «Excel»"_qs, u".pdf|.xlsx"_qs, true,
+                              false, exportHours}));
     const auto sheet = [&](const QString& what, const QString& description, PieceworkMode mode) {
-        batch.add(Command{u"export"_qs, what, description, u".xlsx"_qs, true, false,
-                          [mode](Database& db, const Request& r) { exportSheet(mode, db, r); }});
+        batch.add(monthly(Command{u"export"_qs, what, description, u".xlsx"_qs, true, false,
+                                  [mode](Database& db, const Request& r) { exportSheet(mode, db, r); }}));
     };
     sheet(u"piecework"_qs, u"табель сделка (.xlsx)"_qs, PieceworkMode::Piecework);
     sheet(u"general"_qs, u"общий табель (.xlsx)"_qs, PieceworkMode::General);
     sheet(u"maintenance"_qs, u"табель хоз. работ по людям (.xlsx)"_qs, PieceworkMode::Maintenance);
     sheet(u"avg-piecework"_qs, u"табель ср. сдельная по людям (.xlsx)"_qs, PieceworkMode::AveragePiecework);
-    batch.add(Command{u"rebuild"_qs, u"shifts"_qs, u"перестроить табель по сменам за месяц"_qs, QString(), true, false,
-                      [](Database& db, const Request& r) {
-                          const Month m = wholeMonth(r);
-                          MonthRebuild(db).rebuildShifts(m.year, m.month);
-                      }});
-    batch.add(Command{u"rebuild"_qs, u"maintenance"_qs, u"перестроить табель хоз. работ и ср. сдельной за месяц"_qs,
-                      QString(), true, false, [](Database& db, const Request& r) {
-                          const Month m = wholeMonth(r);
-                          MonthRebuild(db).rebuildMaintenance(m.year, m.month);
-                      }});
+    batch.add(monthly(Command{u"rebuild"_qs, u"shifts"_qs, u"перестроить табель по сменам за месяц"_qs, QString(), true,
+                              false, [](Database& db, const Request& r) {
+                                  const Month m = monthOf(r);
+                                  MonthRebuild(db).rebuildShifts(m.year, m.month);
+                              }}));
+    batch.add(monthly(Command{u"rebuild"_qs, u"maintenance"_qs, u"перестроить табель хоз. работ и ср. сдельной за месяц"_qs,
+                              QString(), true, false, [](Database& db, const Request& r) {
+                                  const Month m = monthOf(r);
+                                  MonthRebuild(db).rebuildMaintenance(m.year, m.month);
+                              }}));
 }
 
 } // namespace tabel::batch

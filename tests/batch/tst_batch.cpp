@@ -71,6 +71,7 @@ private Q_SLOTS:
     void failuresLeaveTheFileAlone_data();
     void failuresLeaveTheFileAlone();
     void calendarImportAndShow();
+    void optionsAsAnyQtTool();
 };
 
 void TestBatch::closesAMonthAndExportsTheHistory()
@@ -196,6 +197,20 @@ void TestBatch::badArguments_data()
     QTest::newRow("unknown option")
         << QStringList{u"export"_qs, u"workers"_qs, u"--month"_qs, u"11.2026"_qs, u"--force"_qs, u"-o"_qs, pdf}
         << u"Неизвестный параметр «--force»."_qs;
+    // Years the windows do not offer never reach the server.
+    QTest::newRow("year 9999") << QStringList{u"rebuild"_qs, u"shifts"_qs, u"--month"_qs, u"12.9999"_qs}
+                               << u"Период вне допустимых лет: с 2007 по"_qs;
+    QTest::newRow("year 1752") << QStringList{u"rebuild"_qs, u"shifts"_qs, u"--month"_qs, u"12.1752"_qs}
+                               << u"Период вне допустимых лет: с 2007 по"_qs;
+    QTest::newRow("dates into year 9999")
+        << QStringList{u"export"_qs, u"workers"_qs, u"--from"_qs, u"01.12.2026"_qs, u"--to"_qs, u"01.01.9999"_qs, u"-o"_qs, pdf}
+        << u"Период вне допустимых лет"_qs;
+    QTest::newRow("a month's command by dates")
+        << QStringList{u"rebuild"_qs, u"shifts"_qs, u"--from"_qs, u"01.11.2026"_qs, u"--to"_qs, u"01.12.2026"_qs}
+        << u"Команда «rebuild shifts» работает с целым месяцем: --month ММ.ГГГГ."_qs;
+    QTest::newRow("given twice")
+        << QStringList{u"export"_qs, u"workers"_qs, u"--month"_qs, u"11.2026"_qs, u"--month=12.2026"_qs, u"-o"_qs, pdf}
+        << u"Параметр «--month» указан дважды."_qs;
 }
 
 // A wrong command line: the reason and the usage in Russian, exit code 2,
@@ -306,6 +321,23 @@ void TestBatch::calendarImportAndShow()
     QVERIFY(lines.contains(u"10.01.2026 выходной"_qs));
     QVERIFY(lines.contains(u"04.11.2026 праздник"_qs));
     QCOMPARE(lines.last(), u"31.12.2026 перенос"_qs);
+}
+
+// --output=FILE as any Qt tool takes it; --help offers a period only to the
+// commands that take one, and dates only where they work.
+void TestBatch::optionsAsAnyQtTool()
+{
+    Plant plant(test::kReportPlant);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"цены.xlsx"_qs);
+    const Outcome o = runBatch(QStringList{u"export"_qs, u"prices"_qs, u"--output=%1"_qs.arg(path)} + connection(plant.fresh.name()));
+    QVERIFY2(o.code == 0, qPrintable(o.err));
+    QVERIFY(QFileInfo::exists(path));
+
+    const QString help = runBatch({u"--help"_qs}).out;
+    QVERIFY2(help.contains(u"tabel-batch export prices -o ФАЙЛ"_qs), qPrintable(help));
+    QVERIFY2(help.contains(u"tabel-batch rebuild shifts|maintenance --month ММ.ГГГГ [--database"_qs), qPrintable(help));
+    QVERIFY2(help.contains(u"workers|products|workers-detailed|products-detailed|output (--month ММ.ГГГГ | --from"_qs), qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

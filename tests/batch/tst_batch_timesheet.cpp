@@ -85,8 +85,10 @@ void TestBatchTimesheet::refusals()
     Outcome r = runBatch(plant, {u"export"_qs, u"hours"_qs, u"--month"_qs, u"12.2026"_qs, u"-o"_qs, dir.filePath(u"x.csv"_qs)});
     QCOMPARE(r.code, batch::kBadUsage);
     QVERIFY2(r.err.contains(u".pdf или .xlsx"_qs), qPrintable(r.err));
+    // Dates for a month's command are a wrong command line, like any option
+    // the command does not take.
     r = runBatch(plant, {u"rebuild"_qs, u"shifts"_qs, u"--from"_qs, u"02.12.2026"_qs, u"--to"_qs, u"01.01.2027"_qs});
-    QCOMPARE(r.code, batch::kFailed);
+    QCOMPARE(r.code, batch::kBadUsage);
     QVERIFY2(r.err.contains(u"--month"_qs), qPrintable(r.err));
     QCOMPARE(plant.count(u"select count(*) from accounts_dep.h_tabel"_qs), 0);
 }
