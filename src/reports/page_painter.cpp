@@ -1,5 +1,6 @@
 #include "reports/page_painter.h"
 
+#include "core/file_errors.h"
 #include "reports/pdf_document.h"
 
 #include <QFont>
@@ -17,6 +18,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,14 @@
 namespace tabel::report {
 
 namespace {
+
+// Why a write failed, in the operator's words: the system's reason where it
+// gave one, the device's own text otherwise.
+QString writeError(const QIODevice& device)
+{
+    return errno != 0 ? fileErrorText(errno) : device.errorString();
+}
+
 
 constexpr qreal kMmPerInch = 25.4;
 
@@ -363,8 +373,9 @@ QString writePdf(const PageModel& model, const QString& path, const QString& tit
 QString writeQtPdf(const PageModel& model, const QString& path, const QString& title)
 {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return writeError(file);
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(300);
@@ -375,8 +386,9 @@ QString writeQtPdf(const PageModel& model, const QString& path, const QString& t
             return QStringLiteral("не удалось записать PDF");
         }
     }
+    errno = 0;
     if (!file.commit())
-        return file.errorString();
+        return writeError(file);
     return {};
 }
 

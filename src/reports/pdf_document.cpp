@@ -1,5 +1,7 @@
 #include "reports/pdf_document.h"
 
+#include "core/file_errors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -9,11 +11,20 @@
 #include <hpdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace tabel::report {
 
 namespace {
+
+// Why a write failed, in the operator's words: the system's reason where it
+// gave one, the device's own text otherwise.
+QString writeError(const QIODevice& device)
+{
+    return errno != 0 ? fileErrorText(errno) : device.errorString();
+}
+
 
 constexpr qreal kPointsPerMm = 72.0 / 25.4;
 constexpr qreal kPad = 0.6; // mm kept free at a cell's sides, as the painter keeps
@@ -107,8 +118,9 @@ public:
         for (;;) {
             HPDF_UINT32 size = HPDF_UINT32(chunk.size());
             const HPDF_STATUS status = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
+            errno = 0;
             if (size > 0 && out.write(chunk.constData(), size) != qint64(size))
-                return out.errorString();
+                return writeError(out);
             if (status == HPDF_STREAM_EOF)
                 break;
             if (status != HPDF_OK)
@@ -229,15 +241,17 @@ bool fastPdfFontsFound()
 QString writeFastPdf(const PageModel& model, const QString& path, const QString& title)
 {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return writeError(file);
     const QString failed = Writer().write(model, title, file);
     if (!failed.isEmpty()) {
         file.cancelWriting();
         return failed;
     }
+    errno = 0;
     if (!file.commit())
-        return file.errorString();
+        return writeError(file);
     return {};
 }
 

@@ -156,6 +156,11 @@ void TestPagePainter::bothPdfsReadTheSame()
     QVERIFY(ours.first().contains(u"Детальный"_qs));
     for (int i = 0; i < ours.size(); ++i)
         QCOMPARE(ours[i], theirs[i]);
+
+    // A folder that is not there: both writers say so in Russian.
+    const QString nowhere = dir.filePath(u"нет/отчет.pdf"_qs);
+    QCOMPARE(writePdf(model, nowhere, u"Отчет"_qs), u"нет такой папки"_qs);
+    QCOMPARE(writeQtPdf(model, nowhere, u"Отчет"_qs), u"нет такой папки"_qs);
 }
 
 void TestPagePainter::textsSitInTheirCells_data()
