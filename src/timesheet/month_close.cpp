@@ -53,32 +53,24 @@ bool MonthClose::isClosed(int year, int month)
 
 bool MonthClose::close(int year, int month)
 {
-    const Params p = monthParams(year, month);
-    Transaction tx = m_db.transaction();
-    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key)"_qs,
-                {{u"kind"_qs, int(kMonthLock)}, {u"key"_qs, monthKey(year, month)}});
-    if (m_db.scalar(kCloseSql, p).isNull())
-        return false;
-    const QDate first(year, month, 1);
-    const int records =
-        m_db.scalar(kRecordsSql, {{u"date1"_qs, first}, {u"date2"_qs, first.addMonths(1)}}).toInt();
-    recordCommand(m_db, {u"month_close"_qs, u"close"_qs, year, month, records});
-    tx.commit();
-    return true;
+    return change(kCloseSql, u"close"_qs, year, month);
 }
 
 bool MonthClose::reopen(int year, int month)
 {
-    const Params p = monthParams(year, month);
+    return change(kReopenSql, u"reopen"_qs, year, month);
+}
+
+bool MonthClose::change(const QString& sql, const QString& operation, int year, int month)
+{
     Transaction tx = m_db.transaction();
-    m_db.scalar(u"select pg_advisory_xact_lock(:kind, :key)"_qs,
-                {{u"kind"_qs, int(kMonthLock)}, {u"key"_qs, monthKey(year, month)}});
-    if (m_db.scalar(kReopenSql, p).isNull())
+    CommandLocks().month(year, month).take(m_db);
+    if (m_db.scalar(sql, monthParams(year, month)).isNull())
         return false;
     const QDate first(year, month, 1);
     const int records =
         m_db.scalar(kRecordsSql, {{u"date1"_qs, first}, {u"date2"_qs, first.addMonths(1)}}).toInt();
-    recordCommand(m_db, {u"month_close"_qs, u"reopen"_qs, year, month, records});
+    recordCommand(m_db, {u"month_close"_qs, operation, year, month, records});
     tx.commit();
     return true;
 }

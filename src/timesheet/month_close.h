@@ -32,6 +32,10 @@ public:
     bool reopen(int year, int month);
 
 private:
+    // Runs the close or reopen statement under the month's lock and records
+    // it in the history as one line; false when it changed nothing.
+    bool change(const QString& sql, const QString& operation, int year, int month);
+
     Database& m_db;
 };
 

@@ -67,6 +67,12 @@ CommandLocks& CommandLocks::operation(int key)
     return *this;
 }
 
+CommandLocks& CommandLocks::month(int year, int month)
+{
+    m_locks << Lock{kMonthLock, monthKey(year, month), false};
+    return *this;
+}
+
 CommandLocks& CommandLocks::position(int key)
 {
     m_locks << Lock{kPositionLock, key, false};

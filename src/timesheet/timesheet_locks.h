@@ -86,6 +86,8 @@ class CommandLocks {
 public:
     CommandLocks& position(int key);
     CommandLocks& operation(int key);
+    // The whole month, exclusive: waits for the month's commands in progress.
+    CommandLocks& month(int year, int month);
     // The month shared, the row exclusive.
     CommandLocks& cell(const CellRef& cell);
     CommandLocks& cell(const MaintenanceCellRef& cell);
