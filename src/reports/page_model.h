@@ -17,8 +17,20 @@ namespace tabel::report {
 // Colours as 0xRRGGBB, kept free of any painting library.
 using Rgb = quint32;
 
+// Millimetres a text keeps free at its cell's left and right sides.
+inline constexpr qreal kTextPad = 0.6;
+
+// The distance between the lines of a text the layout wrapped, in mm.
+inline constexpr qreal lineHeight(qreal pointSize)
+{
+    return pointSize * 1.2 * 25.4 / 72.0;
+}
+
 struct TextItem {
     QRectF rect;
+    // The lines the layout broke a long text into are joined by '\n'; the
+    // painters set them one under another, lineHeight() apart, the block
+    // aligned in the rect as `align` says.
     QString text;
     int align = 0; // Qt::Alignment flags
     bool bold = false;
@@ -43,7 +55,8 @@ struct Page {
 
     // The page read like a printout: one string per printed line from top
     // to bottom, its texts left to right joined by " | ". Texts whose tops
-    // lie within half a millimetre count as one line.
+    // lie within half a millimetre count as one line; a text wrapped in its
+    // cell reads as one, its lines joined by a space.
     QStringList textLines() const;
 };
 

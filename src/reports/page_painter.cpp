@@ -284,11 +284,10 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
     painter.setPen(Qt::black);
     GlyphBatch glyphs(k >= kFineDots);
     // A small inner margin keeps texts off the cell's edges and the lines.
-    const qreal pad = 0.6 * k;
-    for (const TextItem& t : page.texts) {
-        const QRectF rect = scaled(t.rect, k).adjusted(pad, 0, -pad, 0);
+    const qreal pad = kTextPad * k;
+    // One line of text centred on `rect`'s middle.
+    const auto setLine = [&](const TextItem& t, QString text, const QRectF& rect) {
         const Fonts::Entry* entry = &fonts.get(t.pointSize, t.bold);
-        QString text = t.text;
         const Fonts::Shaped* shaped = &fonts.shape(*entry, text);
         // A text wider than its cell is first set a little smaller, so a
         // figure stays whole; what still does not fit is cut with an
@@ -310,6 +309,24 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
         const qreal baseline = rect.center().y() + (entry->metrics.ascent() - entry->metrics.descent()) / 2;
         for (const QGlyphRun& run : shaped->runs)
             glyphs.add(run, QPointF(x, baseline - shaped->ascent));
+    };
+    for (const TextItem& t : page.texts) {
+        const QRectF rect = scaled(t.rect, k).adjusted(pad, 0, -pad, 0);
+        if (!t.text.contains(u'\n')) {
+            setLine(t, t.text, rect);
+            continue;
+        }
+        const QStringList lines = t.text.split(u'\n');
+        const qreal step = lineHeight(t.pointSize) * k;
+        qreal top = rect.center().y() - step * lines.size() / 2;
+        if (t.align & Qt::AlignTop)
+            top = rect.top();
+        else if (t.align & Qt::AlignBottom)
+            top = rect.bottom() - step * lines.size();
+        for (const QString& line : lines) {
+            setLine(t, line, QRectF(rect.left(), top, rect.width(), step));
+            top += step;
+        }
     }
     glyphs.draw(painter);
     painter.restore();

@@ -1,6 +1,7 @@
 #include "reports/pdf_document.h"
 
 #include "core/file_errors.h"
+#include "reports/text_widths.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,28 +28,9 @@ QString writeError(const QIODevice& device)
 
 
 constexpr qreal kPointsPerMm = 72.0 / 25.4;
-constexpr qreal kPad = 0.6; // mm kept free at a cell's sides, as the painter keeps
+constexpr qreal kPad = kTextPad;
 const QString kEllipsis = QStringLiteral("…");
 
-// Where Debian and most distributions keep DejaVu; TABEL_FONT_DIR first.
-QString fontFile(const QString& name)
-{
-    QStringList dirs;
-    if (qEnvironmentVariableIsSet("TABEL_FONT_DIR"))
-        dirs << qEnvironmentVariable("TABEL_FONT_DIR");
-    dirs << QStringLiteral("/usr/share/fonts/truetype/dejavu") << QStringLiteral("/usr/share/fonts/dejavu")
-         << QStringLiteral("/usr/share/fonts/TTF") << QStringLiteral("/usr/local/share/fonts")
-         << QDir::homePath() + QStringLiteral("/.local/share/fonts");
-    for (const QString& d : dirs) {
-        const QString path = QDir(d).filePath(name);
-        if (QFile::exists(path))
-            return path;
-    }
-    return {};
-}
-
-const QString kRegular = QStringLiteral("DejaVuSans.ttf");
-const QString kBold = QStringLiteral("DejaVuSans-Bold.ttf");
 
 // libharu reports errors through a callback; the first one is kept and the
 // writing stops at the next check.
@@ -99,7 +81,7 @@ public:
         HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
         HPDF_UseUTFEncodings(pdf);
         HPDF_SetCurrentEncoder(pdf, "UTF-8");
-        if (!load(m_regular, kRegular) || !load(m_bold, kBold))
+        if (!load(m_regular, reportFontFile(false)) || !load(m_bold, reportFontFile(true)))
             return failure(QStringLiteral("шрифт DejaVu Sans не найден"));
         HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "Табель");
         if (!title.isEmpty())
@@ -130,9 +112,8 @@ public:
     }
 
 private:
-    bool load(Font& f, const QString& file)
+    bool load(Font& f, const QString& path)
     {
-        const QString path = fontFile(file);
         if (path.isEmpty())
             return false;
         const char* name = HPDF_LoadTTFontFromFile(m_pdf.get(), QFile::encodeName(path).constData(), HPDF_TRUE);
@@ -183,10 +164,10 @@ private:
         HPDF_Page_BeginText(p);
         const Font* current = nullptr;
         qreal currentSize = -1;
-        for (const TextItem& t : page.texts) {
+        // One line of text centred on the middle of [top, bottom] (mm).
+        const auto setLine = [&](const TextItem& t, QString text, qreal top, qreal bottom) {
             Font& font = t.bold ? m_bold : m_regular;
             const qreal room = (t.rect.width() - 2 * kPad) * kPointsPerMm;
-            QString text = t.text;
             QByteArray utf8 = text.toUtf8();
             const qreal unit = font.width(text, utf8);
             // As the painter does: a little smaller first, so a figure stays
@@ -207,7 +188,7 @@ private:
                     }
                 }
                 if (text.isEmpty())
-                    continue;
+                    return;
             }
             if (&font != current || size != currentSize) {
                 HPDF_Page_SetFontAndSize(p, font.font, HPDF_REAL(size));
@@ -219,8 +200,26 @@ private:
                 left = (t.rect.right() - kPad) * kPointsPerMm - width;
             else if (t.align & Qt::AlignHCenter)
                 left = t.rect.center().x() * kPointsPerMm - width / 2;
-            const qreal baseline = t.rect.center().y() * kPointsPerMm + (font.ascent + font.descent) * size / 2;
+            const qreal baseline = (top + bottom) / 2 * kPointsPerMm + (font.ascent + font.descent) * size / 2;
             HPDF_Page_TextOut(p, HPDF_REAL(left), HPDF_REAL(height - baseline), utf8.constData());
+        };
+        for (const TextItem& t : page.texts) {
+            if (!t.text.contains(u'\n')) {
+                setLine(t, t.text, t.rect.top(), t.rect.bottom());
+                continue;
+            }
+            // The lines the layout wrapped, one under another.
+            const QStringList lines = t.text.split(u'\n');
+            const qreal step = lineHeight(t.pointSize);
+            qreal top = t.rect.center().y() - step * lines.size() / 2;
+            if (t.align & Qt::AlignTop)
+                top = t.rect.top();
+            else if (t.align & Qt::AlignBottom)
+                top = t.rect.bottom() - step * lines.size();
+            for (const QString& line : lines) {
+                setLine(t, line, top, top + step);
+                top += step;
+            }
         }
         HPDF_Page_EndText(p);
     }
@@ -235,7 +234,7 @@ private:
 
 bool fastPdfFontsFound()
 {
-    return !fontFile(kRegular).isEmpty() && !fontFile(kBold).isEmpty();
+    return !reportFontFile(false).isEmpty() && !reportFontFile(true).isEmpty();
 }
 
 QString writeFastPdf(const PageModel& model, const QString& path, const QString& title)

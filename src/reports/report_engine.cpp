@@ -1,7 +1,10 @@
 #include "reports/report_engine.h"
 
+#include "reports/text_widths.h"
+
 #include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace tabel::report {
 
@@ -12,6 +15,9 @@ constexpr QSizeF kA4{210.0, 297.0};
 // How often a long layout asks whether to go on: often enough that a stop
 // is felt at once, rarely enough to cost nothing.
 constexpr int kRowsPerStep = 256;
+
+// Millimetres above and below the lines of a wrapped text together.
+constexpr qreal kWrappedMargin = 1.0;
 
 QString withComma(QString text)
 {
@@ -167,17 +173,23 @@ public:
 
             // A group header never stays alone at the bottom of a page: it
             // goes over together with the first row under it.
-            qreal together = m_layout.detail.height;
-            for (int level = changed; level <= levels; ++level) {
-                if (const auto& h = m_layout.groups[level - 1].header)
-                    together += h->height;
-            }
-            keepRoom(together);
-            for (int level = changed; level <= levels; ++level) {
-                if (const auto& h = m_layout.groups[level - 1].header)
-                    place(*h, row, level);
-            }
-            place(m_layout.detail, row, levels);
+            QList<Laid> together;
+            const auto layRow = [&] {
+                together.clear();
+                for (int level = changed; level <= levels; ++level) {
+                    if (const auto& h = m_layout.groups[level - 1].header)
+                        together << lay(*h, row, level);
+                }
+                together << lay(m_layout.detail, row, levels);
+            };
+            layRow();
+            qreal height = 0;
+            for (const Laid& band : together)
+                height += band.height;
+            if (keepRoom(height))
+                layRow(); // the page number is another now
+            for (const Laid& band : together)
+                put(band);
             for (const QString& field : m_layout.sumFields) {
                 const Decimal v = toDecimal(row->value(m_data.fieldIndex(field)));
                 for (auto& sums : m_sums) {
@@ -208,12 +220,16 @@ private:
             place(*footer, lastRow, level);
     }
 
-    void keepRoom(qreal height)
+    // Starts a new page when `height` does not fit on this one below what
+    // it holds already; says whether it did.
+    bool keepRoom(qreal height)
     {
         if (m_y + height > m_bottom + 1e-6 && m_y > m_pageStart + 1e-6) {
             finishPage();
             newPage();
+            return true;
         }
+        return false;
     }
 
     void newPage()
@@ -223,7 +239,7 @@ private:
         m_y = m_top;
         m_pageStart = m_top;
         if (m_layout.pageHeader) {
-            draw(*m_layout.pageHeader, nullptr, 0);
+            put(lay(*m_layout.pageHeader, nullptr, 0));
             m_pageStart = m_y;
         }
     }
@@ -232,7 +248,7 @@ private:
     {
         if (m_layout.pageFooter) {
             m_y = m_bottom;
-            draw(*m_layout.pageFooter, nullptr, 0);
+            put(lay(*m_layout.pageFooter, nullptr, 0));
         }
         m_sink(std::move(m_page));
     }
@@ -241,42 +257,120 @@ private:
     // a page is printed where it starts and cut by the paper.
     void place(const Band& band, const ReportData::Row* row, int level)
     {
-        keepRoom(band.height);
-        draw(band, row, level);
+        Laid laid = lay(band, row, level);
+        if (keepRoom(laid.height))
+            laid = lay(band, row, level);
+        put(laid);
     }
 
-    void draw(const Band& band, const ReportData::Row* row, int level)
+    // A band with its texts worked out for the current page: each cell's
+    // text wrapped to the cell's width, and the band grown so the tallest
+    // text fits. Rects are relative to the band's top-left corner.
+    struct Laid {
+        const Band* band = nullptr;
+        qreal height = 0;
+        QList<QRectF> rects; // one per cell of the band
+        QList<TextItem> texts;
+        QList<qsizetype> cellOf; // the cell each text is printed in
+    };
+
+    Laid lay(const Band& band, const ReportData::Row* row, int level) const
     {
-        Page& page = m_page;
-        const QRectF area(m_left, m_y, m_width, band.height);
-        if (band.fill)
-            page.fills << FillItem{area, *band.fill};
+        Laid laid;
+        laid.band = &band;
+        laid.height = band.height;
         BandContext ctx;
         ctx.m_data = &m_data;
         ctx.m_row = row;
         ctx.m_sums = &m_sums[level];
         ctx.m_params = &m_params;
-        ctx.m_page = page.number;
+        ctx.m_page = m_page.number;
+        // How much taller than its rect each cell's text needs it.
+        QList<qreal> more;
+        more.reserve(band.cells.size());
+        bool grows = false;
         for (const Cell& cell : band.cells) {
-            const QRectF rect = cell.rect.translated(area.topLeft());
-            if (cell.fill)
-                page.fills << FillItem{rect, *cell.fill};
+            laid.rects << cell.rect;
+            more << 0.0;
             const QString text = cell.text ? cell.text(ctx) : QString();
             if (text.isEmpty())
                 continue;
             TextItem t;
-            t.rect = rect;
-            t.text = text;
             t.align = cell.align;
             t.bold = cell.bold || band.bold;
             t.pointSize = cell.pointSize > 0 ? cell.pointSize : m_layout.pointSize;
-            page.texts << t;
+            const QStringList lines = m_widths.wrap(text, cell.rect.width() - 2 * kTextPad, t.pointSize, t.bold);
+            t.text = lines.size() == 1 ? lines.first() : lines.join(u'\n');
+            if (lines.size() > 1) {
+                more.last() = qMax(0.0, lines.size() * lineHeight(t.pointSize) + kWrappedMargin - cell.rect.height());
+                grows = grows || more.last() > 0;
+            }
+            laid.texts << t;
+            laid.cellOf << laid.rects.size() - 1;
+        }
+        if (grows)
+            grow(band, more, laid);
+        for (qsizetype i = 0; i < laid.texts.size(); ++i)
+            laid.texts[i].rect = laid.rects[laid.cellOf[i]];
+        return laid;
+    }
+
+    // Grows the cells that need room for their lines and moves what lies
+    // below them down by as much: a cell that ends where a taller one ends
+    // grows with it (a row of cells stays one row), a cell that starts
+    // below it moves, and the band grows by what its bottom moved.
+    static void grow(const Band& band, const QList<qreal>& more, Laid& laid)
+    {
+        constexpr qreal eps = 1e-6;
+        // Steps of the downward shift: from `at` on, everything moves by
+        // `by` (steps only rise).
+        std::map<qreal, qreal> steps;
+        const auto shiftAt = [&steps](qreal y) {
+            qreal by = 0;
+            for (auto it = steps.begin(); it != steps.end() && it->first <= y + eps; ++it)
+                by = qMax(by, it->second);
+            return by;
+        };
+        QList<qsizetype> order(band.cells.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&band](qsizetype a, qsizetype b) {
+            return band.cells[a].rect.bottom() < band.cells[b].rect.bottom();
+        });
+        for (const qsizetype i : order) {
+            const QRectF& r = band.cells[i].rect;
+            const qreal by = shiftAt(r.top()) + more[i];
+            if (by > shiftAt(r.bottom()) + eps)
+                steps[r.bottom()] = by;
+        }
+        for (qsizetype i = 0; i < band.cells.size(); ++i) {
+            const QRectF& r = band.cells[i].rect;
+            const qreal top = r.top() + shiftAt(r.top());
+            laid.rects[i] = QRectF(r.left(), top, r.width(), r.bottom() + shiftAt(r.bottom()) - top);
+        }
+        laid.height = band.height + shiftAt(band.height);
+    }
+
+    void put(const Laid& laid)
+    {
+        const Band& band = *laid.band;
+        Page& page = m_page;
+        const QPointF at(m_left, m_y);
+        const QRectF area(at, QSizeF(m_width, laid.height));
+        if (band.fill)
+            page.fills << FillItem{area, *band.fill};
+        for (qsizetype i = 0; i < band.cells.size(); ++i) {
+            if (band.cells[i].fill)
+                page.fills << FillItem{laid.rects[i].translated(at), *band.cells[i].fill};
+        }
+        for (TextItem t : laid.texts) {
+            t.rect.translate(at);
+            page.texts << std::move(t);
         }
         if (band.lineAbove)
             page.lines << LineItem{QLineF(area.topLeft(), area.topRight())};
         if (band.lineBelow)
             page.lines << LineItem{QLineF(area.bottomLeft(), area.bottomRight())};
-        m_y += band.height;
+        m_y += laid.height;
     }
 
     const Layout& m_layout;
@@ -284,6 +378,7 @@ private:
     const QVariantMap& m_params;
     const PageSink& m_sink;
     const LayoutStep& m_step;
+    const TextWidths& m_widths = TextWidths::reportFont();
     Page m_page;
     int m_pageCount = 0;
     std::vector<QHash<QString, Decimal>> m_sums;
@@ -372,7 +467,7 @@ QStringList Page::textLines() const
         });
         QStringList parts;
         for (const TextItem* t : line)
-            parts << t->text;
+            parts << (t->text.contains(u'\n') ? QString(t->text).replace(u'\n', u' ') : t->text);
         lines << parts.join(u" | "_qs);
     }
     return lines;

@@ -63,7 +63,8 @@ QList<QStringList> pageWords(const QString& pdf, int pages)
 }
 
 // A report of a few pages: Cyrillic names, bold group lines, figures with
-// the decimal comma, shaded sums, lines, page numbers.
+// the decimal comma, shaded sums, lines, page numbers, and a kind of work
+// too long for its cell that wraps.
 PageModel sampleReport(Orientation orientation)
 {
     Layout l;
@@ -100,7 +101,8 @@ PageModel sampleReport(Orientation orientation)
     data.fields = {u"fio"_qs, u"marka"_qs, u"vid"_qs, u"kolvo"_qs, u"summa"_qs};
     const QStringList names = {u"Александров Артём Игоревич"_qs, u"Щербаков Юрий Ёлкин"_qs, u"Иванов И.И."_qs};
     for (int i = 0; i < 150; ++i)
-        data.rows << ReportData::Row{names[i / 50], u"Секция ограждения СО-%1"_qs.arg(i * 50), u"Сверловка"_qs,
+        data.rows << ReportData::Row{names[i / 50], u"Секция ограждения СО-%1"_qs.arg(i * 50),
+                                     i % 10 == 3 ? u"Подсобный рабочий механосборочного цеха"_qs : u"Сверловка"_qs,
                                      i * 7 % 400, u"%1.%2"_qs.arg(i * 37 % 5000).arg(i % 100, 2, 10, QLatin1Char('0'))};
     return layOut(l, data, {});
 }
@@ -156,6 +158,11 @@ void TestPagePainter::bothPdfsReadTheSame()
     QVERIFY(ours.first().contains(u"Детальный"_qs));
     for (int i = 0; i < ours.size(); ++i)
         QCOMPARE(ours[i], theirs[i]);
+    // Wrapped texts print whole: the layout measured them as both writers
+    // set them.
+    QVERIFY(ours.first().contains(u"механосборочного"_qs));
+    for (const QStringList& words : ours + theirs)
+        QVERIFY2(!words.join(u' ').contains(u"…"_qs), qPrintable(words.join(u' ')));
 
     // A folder that is not there: both writers say so in Russian.
     const QString nowhere = dir.filePath(u"нет/отчет.pdf"_qs);
@@ -194,12 +201,13 @@ void TestPagePainter::textsSitInTheirCells()
         {QRectF(10, 25, 50, 6), u"-0,50"_qs, Qt::AlignHCenter, false},
         {QRectF(10, 35, 50, 6), u"Готовая продукция"_qs, Qt::AlignRight, false},
         {QRectF(10, 45, 12, 6), u"1234567,89"_qs, Qt::AlignLeft, false},
+        {QRectF(10, 55, 30, 10), u"Подсобный\nрабочий"_qs, Qt::AlignLeft, false},
     };
     Page page;
     for (const Case& c : cases)
         page.texts << TextItem{c.cell, c.text, c.align, c.bold, 9};
 
-    QImage image(qCeil(70 * k), qCeil(55 * k), QImage::Format_RGB32);
+    QImage image(qCeil(70 * k), qCeil(70 * k), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
@@ -212,7 +220,7 @@ void TestPagePainter::textsSitInTheirCells()
     // the texts at their size on paper at the preview's resolution.
     PageImages images(dpi);
     const QList<QPair<QString, QImage>> drawings = {{u"painter"_qs, image},
-                                                   {u"page images"_qs, images.render(page, QSizeF(70, 55))}};
+                                                   {u"page images"_qs, images.render(page, QSizeF(70, 70))}};
 
     const qreal slack = 2 / k + 0.1; // a dot or two of the glyphs' own margins
     for (const auto& [how, drawn] : drawings)
@@ -222,6 +230,9 @@ void TestPagePainter::textsSitInTheirCells()
         QVERIFY2(!ink.isEmpty(), qPrintable(what));
         // A 9-point capital or figure stands over 2 mm, 1.7 mm shrunk.
         QVERIFY2(ink.height() >= 1.5, qPrintable(what));
+        // Lines the layout wrapped, one under another.
+        if (c.text.contains(u'\n'))
+            QVERIFY2(ink.height() >= lineHeight(9) + 1.5, qPrintable(what));
         QVERIFY2(ink.left() >= c.cell.left() + pad - slack && ink.right() <= c.cell.right() - pad + slack,
                  qPrintable(what));
         QVERIFY2(ink.top() >= c.cell.top() && ink.bottom() <= c.cell.bottom(), qPrintable(what));

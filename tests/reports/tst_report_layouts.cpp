@@ -1,6 +1,7 @@
 #include "report_fixture.h"
 #include "reports/hours_printout.h"
 #include "reports/summary_reports.h"
+#include "reports/text_widths.h"
 #include "support/plant.h"
 
 #include <QTest>
@@ -69,6 +70,9 @@ private Q_SLOTS:
 
     void longReportBreaksPages();
     void longPrintoutRepeatsItsHeader();
+    void wrap_data();
+    void wrap();
+    void longTextsWrapAndTheirBandGrows();
 };
 
 void TestReportLayouts::masks_data()
@@ -438,6 +442,88 @@ void TestReportLayouts::longPrintoutRepeatsItsHeader()
     }
     QCOMPARE(printed, 80);
     QVERIFY(m.pages.first().textLines().contains(u"Рабочий 1 | "_qs + QStringList(27, u"8"_qs).join(u" | "_qs) + u" | 216"_qs));
+}
+
+void TestReportLayouts::wrap_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("room");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << u"Иванов И.И."_qs << 40.0 << QStringList{u"Иванов И.И."_qs};
+    QTest::newRow("at spaces") << u"Подсобный рабочий механосборочного цеха"_qs << 36.0
+                               << QStringList{u"Подсобный рабочий"_qs, u"механосборочного"_qs, u"цеха"_qs};
+    QTest::newRow("spaces dropped at the break") << u"Подсобный   рабочий"_qs << 20.0
+                                                 << QStringList{u"Подсобный"_qs, u"рабочий"_qs};
+    QTest::newRow("after a hyphen") << u"Мамина-Сибиряка"_qs << 20.0 << QStringList{u"Мамина-"_qs, u"Сибиряка"_qs};
+    QTest::newRow("a code stays whole") << u"Секция СО-1250"_qs << 20.0 << QStringList{u"Секция"_qs, u"СО-1250"_qs};
+    QTest::newRow("a minus stays") << u"-1234567,89"_qs << 16.0 << QStringList{u"-1234567,89"_qs};
+    QTest::newRow("a figure a little too wide stays whole") << u"1234567,89"_qs << 15.0
+                                                            << QStringList{u"1234567,89"_qs};
+    QTest::newRow("a word far too long is broken") << u"Электрогазосварщик"_qs << 15.0
+                                                   << QStringList{u"Электро"_qs, u"газосвар"_qs, u"щик"_qs};
+    QTest::newRow("line breaks of its own") << u"Итого\nза месяц"_qs << 40.0 << QStringList{u"Итого"_qs, u"за месяц"_qs};
+}
+
+// How the layout breaks a text for a cell of `room` mm at 9 points.
+void TestReportLayouts::wrap()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, room);
+    QFETCH(QStringList, lines);
+    const TextWidths& widths = TextWidths::reportFont();
+    QCOMPARE(widths.wrap(text, room, 9, false), lines);
+    // Every line fits, but for a single word the painters set a little
+    // smaller.
+    for (const QString& line : lines) {
+        const qreal width = widths.width(line, 9, false);
+        QVERIFY2(width <= room || (!line.contains(u' ') && width * 0.75 <= room), qPrintable(line));
+    }
+}
+
+// A name too long for its cell prints whole on two lines: the row grows by
+// a line, the cells beside it grow with it (their shading and the line
+// under the row follow), the rows below move down, and pages still end
+// above the footer.
+void TestReportLayouts::longTextsWrapAndTheirBandGrows()
+{
+    Layout l;
+    const qreal w = l.contentWidth();
+    l.detail.height = 5;
+    l.detail.lineBelow = true;
+    Cell amount = fieldCell(QRectF(w - 30, 0, 30, 5), u"summa"_qs, Mask::Two, kRight);
+    amount.fill = 0xEEEEEE;
+    l.detail.cells << fieldCell(QRectF(0, 0, 40, 5), u"vid"_qs) << amount;
+    l.pageFooter = pageNumberFooter(w);
+    QList<QVariantList> rows;
+    for (int i = 0; i < 90; ++i)
+        rows << QVariantList{i % 3 == 1 ? u"Подсобный рабочий механосборочного цеха"_qs : u"Резка"_qs, 10 + i};
+    const PageModel m = layOut(l, madeUp({u"vid"_qs, u"summa"_qs}, rows));
+
+    const Page& first = m.pages.first();
+    QCOMPARE(first.texts[0].text, u"Резка"_qs);
+    QCOMPARE(first.texts[0].rect, QRectF(10, 10, 40, 5));
+    const TextItem& name = first.texts[2];
+    QCOMPARE(name.text, u"Подсобный рабочий\nмеханосборочного\nцеха"_qs);
+    const qreal grown = 3 * lineHeight(9) + 1.0;
+    QCOMPARE(name.rect, QRectF(10, 15, 40, grown));
+    QCOMPARE(first.texts[3].text, u"11,00"_qs);
+    QCOMPARE(first.texts[3].rect, QRectF(10 + w - 30, 15, 30, grown));
+    QCOMPARE(first.fills[1].rect, first.texts[3].rect);
+    QCOMPARE(first.lines[1].line.y1(), 15 + grown);
+    QCOMPARE(first.texts[4].rect.top(), 15 + grown);
+    QCOMPARE(first.textLines()[1], u"Подсобный рабочий механосборочного цеха | 11,00"_qs);
+
+    int printed = 0;
+    for (const Page& page : m.pages) {
+        for (const TextItem& t : page.texts) {
+            if (t.text != QString::number(page.number)) {
+                QVERIFY2(t.rect.bottom() <= 281.0 + 1e-9, qPrintable(t.text));
+                ++printed;
+            }
+        }
+    }
+    QCOMPARE(printed, 180);
+    QVERIFY(m.pages.size() >= 2);
 }
 
 QTEST_GUILESS_MAIN(TestReportLayouts)
