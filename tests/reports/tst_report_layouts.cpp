@@ -72,6 +72,7 @@ private Q_SLOTS:
     void longPrintoutRepeatsItsHeader();
     void wrap_data();
     void wrap();
+    void wrapWithoutTheFontFiles();
     void longTextsWrapAndTheirBandGrows();
 };
 
@@ -478,6 +479,14 @@ void TestReportLayouts::wrap()
         const qreal width = widths.width(line, 9, false);
         QVERIFY2(width <= room || (!line.contains(u' ') && width * 0.75 <= room), qPrintable(line));
     }
+}
+
+// A machine without DejaVu still wraps, a little wider than needed.
+void TestReportLayouts::wrapWithoutTheFontFiles()
+{
+    const TextWidths none(u"/nonexistent/DejaVuSans.ttf"_qs, QString());
+    QCOMPARE(none.wrap(u"Подсобный рабочий"_qs, 30, 9, true), (QStringList{u"Подсобный"_qs, u"рабочий"_qs}));
+    QVERIFY(none.width(u"Иванов"_qs, 9, false) >= TextWidths::reportFont().width(u"Иванов"_qs, 9, false));
 }
 
 // A name too long for its cell prints whole on two lines: the row grows by
