@@ -357,22 +357,23 @@ void addReportCommands(Batch& batch)
 {
     using report::SummaryReport;
     const auto pdf = [&](const QString& what, const QString& description, SummaryReport which) {
-        batch.add(Command{u"export"_qs, what, description, u".pdf"_qs, true, true,
-                          [which](Database& db, const Request& r) { exportReport(which, db, r); }});
+        batch.add(Command{.verb = u"export"_qs, .what = what, .description = description, .fileSuffix = u".pdf"_qs,
+                          .takesKind = true, .run = [which](Database& db, const Request& r) { exportReport(which, db, r); }});
     };
     pdf(u"workers"_qs, u"отчет по рабочим (PDF)"_qs, SummaryReport::Workers);
     pdf(u"products"_qs, u"отчет по продукции (PDF)"_qs, SummaryReport::Products);
     pdf(u"workers-detailed"_qs, u"детальный отчет по рабочим (PDF)"_qs, SummaryReport::WorkersDetailed);
     pdf(u"products-detailed"_qs, u"детальный отчет по продукции (PDF)"_qs, SummaryReport::ProductsDetailed);
-    batch.add(Command{u"export"_qs, u"output"_qs, u"выпуск по группам и операциям, как кнопка «Excel» сводных отчетов (.xlsx)"_qs,
-                      u".xlsx"_qs, true, true, [](Database& db, const Request& r) {
+    batch.add(Command{.verb = u"export"_qs, .what = u"output"_qs,
+                      .description = u"выпуск по группам и операциям, как кнопка «Excel» сводных отчетов (.xlsx)"_qs,
+                      .fileSuffix = u".xlsx"_qs, .takesKind = true, .run = [](Database& db, const Request& r) {
                           const report::ReportData data = report::loadOutputSheet(db, *r.period, r.kind);
                           XlsxBook book;
                           report::writeOutputSheet(data, sheetWriter(book));
                           saveBook(book, r.file);
                       }});
-    batch.add(Command{u"export"_qs, u"prices"_qs, u"список цен (.xlsx); период не нужен"_qs, u".xlsx"_qs, false, false,
-                      [](Database& db, const Request& r) {
+    batch.add(Command{.verb = u"export"_qs, .what = u"prices"_qs, .description = u"список цен (.xlsx); период не нужен"_qs,
+                      .fileSuffix = u".xlsx"_qs, .needsPeriod = false, .run = [](Database& db, const Request& r) {
                           const report::ReportData data = report::loadPriceSheet(db);
                           XlsxBook book;
                           report::writePriceSheet(data, sheetWriter(book));

@@ -45,18 +45,20 @@ private:
 };
 
 // One command of the table: "export workers", "rebuild shifts", ...
+// Filled by name: Command{.verb = …, .what = …, .run = …}; what is left
+// out keeps the default written here.
 struct Command {
-    QString verb;
-    QString what;
-    QString description;  // one line of the usage text
-    QString fileSuffix;   // the output file must end so (".pdf|.xlsx": either); empty: no file
+    QString verb = {};
+    QString what = {};
+    QString description = {}; // one line of the usage text
+    QString fileSuffix = {};  // the output file must end so (".pdf|.xlsx": either); empty: no file
     bool needsPeriod = true;
     bool takesKind = false;
-    std::function<void(Database& db, const Request& request)> run;
+    std::function<void(Database& db, const Request& request)> run = {};
     bool needsYear = false;  // --year ГГГГ
     bool readsInput = false; // a file name right after the command
     // The usage line of a command whose arguments are not a period.
-    QString synopsis;
+    QString synopsis = {};
     bool monthOnly = false; // works on a whole month: --month only
 };
 

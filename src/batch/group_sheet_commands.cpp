@@ -38,14 +38,14 @@ void exportWages(Database& db, const Request& r)
 
 void addGroupSheetCommands(Batch& batch)
 {
-    batch.add(monthly(Command{u"export"_qs, u"groups-maintenance"_qs,
-                      u"табель по ном. группам, хоз. работы (.xlsx)"_qs, u".xlsx"_qs, true, false,
-                      [](Database& db, const Request& r) { exportGroups(db, r, 7777); }}));
-    batch.add(monthly(Command{u"export"_qs, u"groups-avg-piecework"_qs,
-                      u"табель по ном. группам, ср. сдельная (.xlsx)"_qs, u".xlsx"_qs, true, false,
-                      [](Database& db, const Request& r) { exportGroups(db, r, 7778); }}));
-    batch.add(monthly(Command{u"export"_qs, u"wages"_qs, u"общий табель ЗП (.xlsx)"_qs, u".xlsx"_qs, true, false,
-                      [](Database& db, const Request& r) { exportWages(db, r); }}));
+    batch.add(monthly(Command{.verb = u"export"_qs, .what = u"groups-maintenance"_qs,
+                      .description = u"табель по ном. группам, хоз. работы (.xlsx)"_qs, .fileSuffix = u".xlsx"_qs,
+                      .run = [](Database& db, const Request& r) { exportGroups(db, r, 7777); }}));
+    batch.add(monthly(Command{.verb = u"export"_qs, .what = u"groups-avg-piecework"_qs,
+                      .description = u"табель по ном. группам, ср. сдельная (.xlsx)"_qs, .fileSuffix = u".xlsx"_qs,
+                      .run = [](Database& db, const Request& r) { exportGroups(db, r, 7778); }}));
+    batch.add(monthly(Command{.verb = u"export"_qs, .what = u"wages"_qs, .description = u"общий табель ЗП (.xlsx)"_qs,
+                      .fileSuffix = u".xlsx"_qs, .run = [](Database& db, const Request& r) { exportWages(db, r); }}));
 }
 
 } // namespace tabel::batch

@@ -26,23 +26,24 @@ void report(const QString& text)
 
 void addMonthCommands(Batch& batch)
 {
-    batch.add(monthly(Command{u"close"_qs, QString(), u"закрыть месяц: его записи, от которых зависит зарплата, не изменить"_qs,
-                      QString(), true, false, [](Database& db, const Request& r) {
+    batch.add(monthly(Command{.verb = u"close"_qs,
+                      .description = u"закрыть месяц: его записи, от которых зависит зарплата, не изменить"_qs,
+                      .run = [](Database& db, const Request& r) {
                           const auto [year, month] = monthOf(r);
                           const bool done = MonthClose(db).close(year, month);
                           report(done ? u"Месяц %1 закрыт."_qs.arg(monthText(year, month))
                                       : u"Месяц %1 уже был закрыт."_qs.arg(monthText(year, month)));
                       }}));
-    batch.add(monthly(Command{u"reopen"_qs, QString(), u"открыть закрытый месяц"_qs, QString(), true, false,
-                      [](Database& db, const Request& r) {
+    batch.add(monthly(Command{.verb = u"reopen"_qs, .description = u"открыть закрытый месяц"_qs,
+                      .run = [](Database& db, const Request& r) {
                           const auto [year, month] = monthOf(r);
                           const bool done = MonthClose(db).reopen(year, month);
                           report(done ? u"Месяц %1 открыт."_qs.arg(monthText(year, month))
                                       : u"Месяц %1 не был закрыт."_qs.arg(monthText(year, month)));
                       }}));
-    batch.add(Command{u"export"_qs, u"history"_qs,
-                      u"история изменений за период (.xlsx), как кнопка «Excel» окна «История изменений»"_qs,
-                      u".xlsx"_qs, true, false, [](Database& db, const Request& r) {
+    batch.add(Command{.verb = u"export"_qs, .what = u"history"_qs,
+                      .description = u"история изменений за период (.xlsx), как кнопка «Excel» окна «История изменений»"_qs,
+                      .fileSuffix = u".xlsx"_qs, .run = [](Database& db, const Request& r) {
                           HistoryFilter filter;
                           filter.from = r.period->from;
                           filter.to = r.period->to;

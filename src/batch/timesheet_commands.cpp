@@ -47,24 +47,25 @@ void exportSheet(PieceworkMode mode, Database& db, const Request& r)
 
 void addTimesheetCommands(Batch& batch)
 {
-    batch.add(monthly(Command{u"export"_qs, u"hours"_qs,
-                              u"табель по сменам: .pdf — печать, .xlsx — как кнопка «Excel»"_qs, u".pdf|.xlsx"_qs, true,
-                              false, exportHours}));
+    batch.add(monthly(Command{.verb = u"export"_qs, .what = u"hours"_qs,
+                              .description = u"табель по сменам: .pdf — печать, .xlsx — как кнопка «Excel»"_qs,
+                              .fileSuffix = u".pdf|.xlsx"_qs, .run = exportHours}));
     const auto sheet = [&](const QString& what, const QString& description, PieceworkMode mode) {
-        batch.add(monthly(Command{u"export"_qs, what, description, u".xlsx"_qs, true, false,
-                                  [mode](Database& db, const Request& r) { exportSheet(mode, db, r); }}));
+        batch.add(monthly(Command{.verb = u"export"_qs, .what = what, .description = description, .fileSuffix = u".xlsx"_qs,
+                                  .run = [mode](Database& db, const Request& r) { exportSheet(mode, db, r); }}));
     };
     sheet(u"piecework"_qs, u"табель сделка (.xlsx)"_qs, PieceworkMode::Piecework);
     sheet(u"general"_qs, u"общий табель (.xlsx)"_qs, PieceworkMode::General);
     sheet(u"maintenance"_qs, u"табель хоз. работ по людям (.xlsx)"_qs, PieceworkMode::Maintenance);
     sheet(u"avg-piecework"_qs, u"табель ср. сдельная по людям (.xlsx)"_qs, PieceworkMode::AveragePiecework);
-    batch.add(monthly(Command{u"rebuild"_qs, u"shifts"_qs, u"перестроить табель по сменам за месяц"_qs, QString(), true,
-                              false, [](Database& db, const Request& r) {
+    batch.add(monthly(Command{.verb = u"rebuild"_qs, .what = u"shifts"_qs,
+                              .description = u"перестроить табель по сменам за месяц"_qs, .run = [](Database& db, const Request& r) {
                                   const Month m = monthOf(r);
                                   MonthRebuild(db).rebuildShifts(m.year, m.month);
                               }}));
-    batch.add(monthly(Command{u"rebuild"_qs, u"maintenance"_qs, u"перестроить табель хоз. работ и ср. сдельной за месяц"_qs,
-                              QString(), true, false, [](Database& db, const Request& r) {
+    batch.add(monthly(Command{.verb = u"rebuild"_qs, .what = u"maintenance"_qs,
+                              .description = u"перестроить табель хоз. работ и ср. сдельной за месяц"_qs,
+                              .run = [](Database& db, const Request& r) {
                                   const Month m = monthOf(r);
                                   MonthRebuild(db).rebuildMaintenance(m.year, m.month);
                               }}));
