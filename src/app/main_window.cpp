@@ -102,7 +102,7 @@ MainWindow::MainWindow(ShiftRegister& reg, QWidget* parent) : QDialog(parent)
     keys::pressOn(Qt::Key_Delete, button(u"Button3"_qs));
     keys::pressOn(Qt::Key_F5, button(u"Button8"_qs));
     QPushButton* change = button(u"Button2"_qs);
-    for (const QKeySequence k : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+    for (const QKeySequence& k : {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
         keys::pressOn(k, change, m_panel->grid(), Qt::WidgetShortcut);
     keys::addKeysToTip(add, u"Копия: клавиша контекстного меню"_qs);
 

@@ -23,34 +23,36 @@ namespace tabel {
 // Everything that makes one reference list what it is, in one place: its
 // names and captions, columns, the bar under the grid, which button does
 // what, and how its search box searches.
+// Filled by name, as ListLook is: every member has its default here, so a
+// list names only what it sets.
 struct ListDescription {
     struct BarItem {
         enum Kind { Button, CheckBox, Search, Stretch };
         Kind kind = Button;
-        QString name;
-        QString caption;
+        QString name = {};
+        QString caption = {};
     };
     // What a choice leaves in the search box for the next showing.
     enum class SearchAfterChoice { Keep, Clear, Hide };
 
-    QString objectName;
-    QString caption;
-    QList<ColumnSpec> columns;
-    QSize size;        // the window's size; empty leaves it to the layout
-    QSize gridMinimum; // empty: none
+    QString objectName = {};
+    QString caption = {};
+    QList<ColumnSpec> columns = {};
+    QSize size = {};        // the window's size; empty leaves it to the layout
+    QSize gridMinimum = {}; // empty: none
     // A fixed border: the operator can neither resize nor maximise the
     // window; it is as wide as its columns need.
     bool fixedSize = false;
 
     // The bar under the grid, left to right. Without a Search item the
     // search box sits between the grid and the bar.
-    QList<BarItem> bar;
-    QString addButton;
-    QString changeButton; // reads "Выбрать" and hands the row over in a choosing mode
-    QString deleteButton;
-    QString exitButton;
+    QList<BarItem> bar = {};
+    QString addButton = {};
+    QString changeButton = {}; // reads "Выбрать" and hands the row over in a choosing mode
+    QString deleteButton = {};
+    QString exitButton = {};
 
-    QString searchField;
+    QString searchField = {};
     SearchBox::Match match = SearchBox::Match::BeginsWith;
     bool caretKeysLocked = false;
     SearchAfterChoice searchAfterChoice = SearchAfterChoice::Keep;
@@ -64,13 +66,13 @@ struct ListLook {
         HideCleared, // not there at all
     };
     bool choosing = false;
-    QStringList hiddenButtons;
-    QString defaultButton; // empty: none
+    QStringList hiddenButtons = {};
+    QString defaultButton = {}; // empty: none
     Search search = Search::Show;
     // Columns left out in this mode; the window narrows by their width.
-    QList<int> hiddenColumns;
+    QList<int> hiddenColumns = {};
     // Which rows are seen while nothing is searched; empty: all of them.
-    ResultSet::Filter filter;
+    ResultSet::Filter filter = {};
 };
 
 // The common frame of the reference lists: a grid over a result set, a
