@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "started_program.h"
 #include "support/gui.h"
 #include "support/test_database.h"
 
@@ -16,10 +16,9 @@
 using namespace tabel;
 using tabel::test::FreshDatabase;
 using tabel::test::MessageLog;
+using tabel::test::Started;
 
 namespace {
-
-const BuildStamp kStamp{20261015, 50000};
 
 // What a screen reader takes for a control the operator works: it must be
 // named, and by what the control is, not by what it holds.
@@ -165,20 +164,17 @@ private Q_SLOTS:
 // on its own. A window added later is walked the same way.
 void TestAccessibility::everyWindowNamesItsControls()
 {
-    FreshDatabase fresh(FreshDatabase::WithDemo);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(FreshDatabase::WithDemo);
     MessageLog log;
     for (int i = 0; i < 50; ++i)
         log.answerNext(false); // nothing is deleted on the way
-    QVERIFY(shell.start());
-    shell.showLogin();
-    QStringList problems = problemsOf(shell.loginDialog());
-    QSet<QWidget*> walked{shell.loginDialog()};
+    QVERIFY(s.startAtLogin());
+    QStringList problems = problemsOf(s.shell.loginDialog());
+    QSet<QWidget*> walked{s.shell.loginDialog()};
     QStringList opened;
 
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         problems << problemsOf(main);
         walked << main;
         const auto walkWhatOpens = [&](const QString& command, const std::function<void()>& run) {
@@ -202,7 +198,7 @@ void TestAccessibility::everyWindowNamesItsControls()
                 continue; // "Выход"
             walkWhatOpens(b->objectName(), [b] { b->click(); });
         }
-        walkWhatOpens(u"N21"_qs, [&] { shell.mainWindow()->menuItem(u"N21"_qs)->trigger(); });
+        walkWhatOpens(u"N21"_qs, [&] { s.shell.mainWindow()->menuItem(u"N21"_qs)->trigger(); });
 
         // The windows these open in turn, and any other.
         for (QWidget* w : QApplication::allWidgets()) {
@@ -217,7 +213,7 @@ void TestAccessibility::everyWindowNamesItsControls()
             walked << d;
         }
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
 
     // The menu and the buttons open what they did before.
     for (const QString& item : {u"N1 → Form5"_qs, u"N4 → Form4"_qs, u"N13 → Form19"_qs, u"Button1 → Form11"_qs,
@@ -236,32 +232,29 @@ void TestAccessibility::everyWindowNamesItsControls()
 // register changes to shift 2 as if clicked, and so does the next save.
 void TestAccessibility::shiftFollowsTheAccessibleToggle()
 {
-    FreshDatabase fresh;
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s;
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     int shiftAfterToggle = 0, shiftAfterArrow = 0;
     ResultSet* shown = nullptr;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         auto* second = main->findChild<QRadioButton*>(u"RadioButton2"_qs);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(second);
         QVERIFY(iface && iface->actionInterface());
         iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(second->isChecked());
-        shiftAfterToggle = shell.shiftRegister().curSmena();
-        shown = shell.mainWindow()->registerPanel()->grid()->resultSet();
+        shiftAfterToggle = s.shell.shiftRegister().curSmena();
+        shown = s.shell.mainWindow()->registerPanel()->grid()->resultSet();
         // The arrow keys move the check along the shifts as well.
         QApplication::setActiveWindow(main);
         second->setFocus(Qt::TabFocusReason);
         QTest::keyClick(second, Qt::Key_Right);
-        shiftAfterArrow = shell.shiftRegister().curSmena();
+        shiftAfterArrow = s.shell.shiftRegister().curSmena();
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
     QCOMPARE(shiftAfterToggle, 2);
-    QCOMPARE(shown, &shell.shiftRegister().query(2));
+    QCOMPARE(shown, &s.shell.shiftRegister().query(2));
     QCOMPARE(shiftAfterArrow, 3);
 }
 

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "started_program.h"
 #include "support/gui.h"
 #include "support/test_database.h"
 
@@ -13,22 +13,9 @@
 using namespace tabel;
 using tabel::test::FreshDatabase;
 using tabel::test::MessageLog;
+using tabel::test::Started;
 
 namespace {
-
-const BuildStamp kStamp{20261015, 50000};
-
-// A shell on a fresh database whose end is only recorded.
-struct Started {
-    FreshDatabase fresh;
-    Shell shell;
-    int ends = 0;
-    explicit Started(FreshDatabase::Content content = FreshDatabase::SchemaOnly)
-        : fresh(content), shell(fresh.settings(), kStamp)
-    {
-        shell.setEndHandler([this] { ++ends; });
-    }
-};
 
 const QStringList kRegisterControls = {
     u"Button1"_qs, u"Button2"_qs, u"Button3"_qs, u"Button4"_qs, u"Button5"_qs, u"Button6"_qs, u"Button7"_qs,
@@ -89,8 +76,7 @@ void TestApp::loginRoles()
     QFETCH(QString, activityName);
     Started s(FreshDatabase::WithDemo);
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     const QVariant pid = s.shell.database().scalar(u"select pg_backend_pid()"_qs);
     const auto nameSeen = [&] {
         return s.fresh.side()
@@ -131,8 +117,7 @@ void TestApp::wrongCodeKeepsTheDialog()
 {
     Started s;
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     for (const QString& code : {u""_qs, u"VATRIK"_qs, u"5306x"_qs}) {
         log.clear();
         s.shell.login(code);
@@ -152,7 +137,7 @@ void TestApp::connectionFailureEndsBeforeLogin()
     ConnectionSettings bad;
     bad.database = u"no_such_plant"_qs;
     bad.server = test::socketDir();
-    Shell shell(bad, kStamp);
+    Shell shell(bad, test::kTestStamp);
     QVERIFY(!shell.start());
     QVERIFY(shell.ending());
     QCOMPARE(log.shown().size(), 1);
@@ -165,13 +150,12 @@ void TestApp::captionCarriesTheBuildStamp()
 {
     Started s;
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QCOMPARE(s.shell.loginDialog()->windowTitle(), u"Авторизация (build: 20261015.50000)"_qs);
     QVERIFY(s.shell.mainWindow()->versionTimer()->isActive());
     QCOMPARE(s.shell.mainWindow()->versionTimer()->interval(), 30000);
     // The first check recorded this build in the empty version table.
-    QCOMPARE(s.fresh.side().scalar(u"select d from accounts_dep.ver"_qs).toInt(), kStamp.date);
+    QCOMPARE(s.fresh.side().scalar(u"select d from accounts_dep.ver"_qs).toInt(), test::kTestStamp.date);
 }
 
 void TestApp::outdatedProgramEnds()
@@ -179,8 +163,7 @@ void TestApp::outdatedProgramEnds()
     Started s;
     s.fresh.side().exec(u"insert into accounts_dep.ver (d, t) values (20261015, 50001)"_qs);
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QCOMPARE(log.texts(), QStringList{u"Версия программы не соответсвует БД! Запустите программу через 5 мин."_qs});
     QCOMPARE(log.shown()[0].caption, u"Ошибка"_qs);
     QCOMPARE(s.ends, 1);
@@ -216,8 +199,7 @@ void TestApp::closingAWindowReturnsTheRegisterToToday()
 {
     Started s(FreshDatabase::WithDemo);
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QDate shownAfterChild;
     int rowsToday = -1;
     test::whenModal([&](QWidget*) {
@@ -244,8 +226,7 @@ void TestApp::escapeEndsTheProgram()
 {
     Started s;
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     test::whenModal([&](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     s.shell.login(u"5306"_qs);
     QVERIFY(!s.shell.mainWindow()->isVisible());
@@ -256,8 +237,7 @@ void TestApp::databaseErrorsAreShownAndTheWindowStays()
 {
     Started s;
     MessageLog log;
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     bool stillOpen = false;
     test::whenModal([&](QWidget* w) {
         s.fresh.side().exec(u"alter table accounts_dep.smena rename to smena_gone"_qs);
@@ -278,8 +258,7 @@ void TestApp::startupTimings()
     MessageLog log;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(s.shell.start());
-    s.shell.showLogin();
+    QVERIFY(s.startAtLogin());
     const qint64 toLogin = clock.elapsed();
     qint64 toRegister = -1;
     int statements = -1;

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "started_program.h"
 #include "support/gui.h"
 #include "support/test_database.h"
 
@@ -12,10 +12,9 @@
 using namespace tabel;
 using tabel::test::FreshDatabase;
 using tabel::test::MessageLog;
+using tabel::test::Started;
 
 namespace {
-
-const BuildStamp kStamp{20261015, 50000};
 
 const QString kSeed = uR"(
     insert into accounts_dep.person (id, fio) values (1, 'Андреев А.А.'), (2, 'Борисов Б.Б.');
@@ -87,21 +86,17 @@ private Q_SLOTS:
 // rejects, hours, "Запись", back to the register and the line accepted.
 void TestKeyboard::typicalEventByKeyboard()
 {
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(kSeed);
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
 
     Keyboard keys;
     QStringList trail; // where the focus was at each step, for a failure's message
     int shiftChosen = 0;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         keys.press(Qt::Key_2, Qt::ControlModifier); // "Смена №2"
-        shiftChosen = shell.shiftRegister().curSmena();
+        shiftChosen = s.shell.shiftRegister().curSmena();
 
         test::onWindow(u"Form11"_qs, [&](QDialog*) {
             trail << u"dialog: "_qs + focusName();
@@ -140,12 +135,12 @@ void TestKeyboard::typicalEventByKeyboard()
             keys.press(Qt::Key_Tab);
         keys.press(Qt::Key_Space); // accepted
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
 
     const QString how = trail.join(u"; "_qs) + u"; told: "_qs + log.texts().join(u" | "_qs);
     QCOMPARE(shiftChosen, 2);
     QVERIFY2(log.texts().isEmpty(), qPrintable(how));
-    Database& db = fresh.side();
+    Database& db = s.fresh.side();
     QCOMPARE(db.scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 1);
     QCOMPARE(db.scalar(u"select concat_ws(' ', w_id, o_id, kol_vo, brak, time, smena, ok) from accounts_dep.smena"_qs)
                  .toString(),
@@ -167,17 +162,13 @@ void TestKeyboard::tabLeavesTheGrid_data()
 void TestKeyboard::tabLeavesTheGrid()
 {
     QFETCH(Qt::Key, key);
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(kSeed);
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QStringList after;
     int rowAfterDown = -1;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         auto* grid = main->findChild<QTableView*>(u"DBGrid2"_qs);
         focusInto(grid);
         QTest::keyClick(grid, key);
@@ -190,9 +181,9 @@ void TestKeyboard::tabLeavesTheGrid()
             QTest::keyClick(workers, key);
             after << focusName();
         });
-        shell.mainWindow()->menuItem(u"N1"_qs)->trigger();
+        s.shell.mainWindow()->menuItem(u"N1"_qs)->trigger();
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
     QCOMPARE(after.size(), 2);
     QVERIFY2(after[0] != u"DBGrid2" && after[0] != u"nothing", qPrintable(after[0]));
     QVERIFY2(after[1] != u"DBGrid1" && after[1] != u"nothing", qPrintable(after[1]));
@@ -204,17 +195,13 @@ void TestKeyboard::tabLeavesTheGrid()
 // in a number box it saves, through "Запись".
 void TestKeyboard::enterPressesTheFocusedButton()
 {
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(kSeed);
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     bool listOpened = false;
     QStringList toldInTheBox;
     test::whenModal(u"Form1"_qs, [&](QWidget*) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
             auto* pick = dialog->findChild<QPushButton*>(u"Button4"_qs);
             focusInto(pick);
@@ -225,12 +212,12 @@ void TestKeyboard::enterPressesTheFocusedButton()
             QTest::keyClick(quantity, Qt::Key_Return); // "Запись" on empty fields
             toldInTheBox = log.texts();
         });
-        shell.mainWindow()->button(u"Button1"_qs)->click();
+        s.shell.mainWindow()->button(u"Button1"_qs)->click();
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
     QVERIFY(listOpened);
     QCOMPARE(toldInTheBox, QStringList{u"Все поля должны быть заполнены!"_qs});
-    QCOMPARE(fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 0);
+    QCOMPARE(s.fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 0);
 }
 
 void TestKeyboard::registerKeys_data()
@@ -255,23 +242,19 @@ void TestKeyboard::registerKeys()
     QFETCH(QString, focus);
     QFETCH(QKeySequence, keys);
     QFETCH(QString, happens);
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    fresh.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok) "
+    Started s(kSeed);
+    s.fresh.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, time, ok) "
                       "values (1, 1001, 30, 2, 10, 0, current_date, 1, 0, 8, 'no')"_qs);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
     MessageLog log;
     log.answerNext(false);
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QString happened;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
-        ResultSet& reg = shell.shiftRegister().curQuery();
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
+        ResultSet& reg = s.shell.shiftRegister().curQuery();
         const int rows = reg.rowCount();
         // Behind the program's back, for "Обновить" to find.
-        fresh.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
+        s.fresh.side().exec(u"insert into accounts_dep.smena (w_id, i_id, o_id, cena, kol_vo, brak, data, smena, color, "
                           "time, ok) values (2, 1001, 30, 2, 5, 0, current_date, 1, 0, 4, 'no')"_qs);
         focusInto(main->findChild<QWidget*>(focus));
         const test::ModalWatch watch = test::whenModal([&](QWidget* w) {
@@ -290,9 +273,9 @@ void TestKeyboard::registerKeys()
         else if (reg.rowCount() != rows)
             happened = u"rows %1 -> %2"_qs.arg(rows).arg(reg.rowCount());
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
     QCOMPARE(happened, happens);
-    QCOMPARE(fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 2); // nothing deleted
+    QCOMPARE(s.fresh.side().scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 2); // nothing deleted
 }
 
 // In a chooser the keys go where the operator means them: Alt+Down in the
@@ -300,17 +283,13 @@ void TestKeyboard::registerKeys()
 // box and narrow the rows, Enter chooses.
 void TestKeyboard::typingInAListsGridSearches()
 {
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(kSeed);
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QString searched, chosen;
     int rowsLeft = -1;
     test::whenModal(u"Form1"_qs, [&](QWidget*) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
             test::onWindow(u"Form5"_qs, [&](QDialog* list) {
                 auto* grid = list->findChild<QTableView*>(u"DBGrid1"_qs);
@@ -326,9 +305,9 @@ void TestKeyboard::typingInAListsGridSearches()
             QTest::keyClick(worker, Qt::Key_Down, Qt::AltModifier);
             chosen = worker->text();
         });
-        shell.mainWindow()->button(u"Button1"_qs)->click();
+        s.shell.mainWindow()->button(u"Button1"_qs)->click();
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
     QCOMPARE(searched, u"Бор"_qs);
     QCOMPARE(rowsLeft, 1);
     QCOMPARE(chosen, u"Борисов Б.Б."_qs);

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "started_program.h"
 #include "data/calendar_store.h"
 #include "reference/reference_list.h"
 #include "register/value_input_dialog.h"
@@ -18,11 +18,10 @@
 using namespace tabel;
 using tabel::test::FreshDatabase;
 using tabel::test::MessageLog;
+using tabel::test::Started;
 using tabel::test::buttonOf;
 
 namespace {
-
-const BuildStamp kStamp{20261015, 50000};
 
 const QString kSeed = uR"(
     insert into accounts_dep.person (id, fio) values (1, 'Андреев А.А.'), (2, 'Борисов Б.Б.');
@@ -67,20 +66,16 @@ private Q_SLOTS:
 // helper's line deleted from the register.
 void TestShiftEntry::typicalEvent()
 {
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(kSeed);
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
 
     QString savedLine, helperLine, accessibleNames;
     int linesAfterDelete = -1;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         box<QRadioButton>(main, u"RadioButton2"_qs)->click();
-        ResultSet& reg = shell.shiftRegister().curQuery();
+        ResultSet& reg = s.shell.shiftRegister().curQuery();
 
         test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
             pickIn(u"Form5"_qs, u"id"_qs, 1);
@@ -119,12 +114,12 @@ void TestShiftEntry::typicalEvent()
                 workers->button(u"Button2"_qs)->click();
             });
             buttonOf(dialog, u"Button5"_qs)->click();
-            QCOMPARE(shell.positionDialog()->entry().helpers().rowCount(), 1);
+            QCOMPARE(s.shell.positionDialog()->entry().helpers().rowCount(), 1);
             QVERIFY(buttonOf(dialog, u"Button6"_qs)->isEnabled());
             buttonOf(dialog, u"Button6"_qs)->click(); // saves and closes
         });
         buttonOf(main, u"Button1"_qs)->click();
-        QVERIFY(!shell.positionDialog()->isVisible());
+        QVERIFY(!s.shell.positionDialog()->isVisible());
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
 
         if (QDate::currentDate() != reg.param(u"data"_qs).toDate())
@@ -136,17 +131,17 @@ void TestShiftEntry::typicalEvent()
         buttonOf(main, u"Button3"_qs)->click();
         linesAfterDelete = reg.rowCount();
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
 
     QCOMPARE(accessibleNames, u"Кол-во|Брак|Время|Цвет|"_qs);
     // On a day off the register opens with "Выходной" checked:
     // the piece price is doubled, and so is the helper's share.
-    const bool dayOff = CalendarStore(fresh.side()).isDayOff(QDate::currentDate());
+    const bool dayOff = CalendarStore(s.fresh.side()).isDayOff(QDate::currentDate());
     QCOMPARE(savedLine, dayOff ? u"Андреев А.А. 100 10 360.00 no"_qs : u"Андреев А.А. 100 10 180.00 no"_qs);
     QCOMPARE(helperLine, dayOff ? u"Борисов Б.Б. Подсобный рабочий 126.00"_qs : u"Борисов Б.Б. Подсобный рабочий 63.00"_qs);
     QCOMPARE(linesAfterDelete, 1);
     QCOMPARE(log.texts(), QStringList{u"Удалить позицию из списка?"_qs});
-    Database& db = fresh.side();
+    Database& db = s.fresh.side();
     QCOMPARE(db.scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 1);
     QCOMPARE(db.scalar(u"select d%1 from accounts_dep.h_tabel where w_id = 1 and smena = 2"_qs.arg(QDate::currentDate().day()))
                  .toInt(),
@@ -161,17 +156,13 @@ void TestShiftEntry::typicalEvent()
 // and drops them on "No"; an incomplete position writes nothing.
 void TestShiftEntry::helperSectionRules()
 {
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
+    Started s(kSeed);
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     QStringList told;
     int listedBeforeNew = -1;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         test::onWindow(u"Form11"_qs, [&](QDialog* dialog) {
             auto* helpers = box<QCheckBox>(dialog, u"CheckBox1"_qs);
             QVERIFY(!helpers->isEnabled());
@@ -199,7 +190,7 @@ void TestShiftEntry::helperSectionRules()
             box<DigitsEdit>(dialog, u"Edit5"_qs)->setText(u""_qs);
             buttonOf(dialog, u"Button1"_qs)->click(); // same worker, operation, date, shift: a duplicate
             QVERIFY(buttonOf(dialog, u"Button1"_qs)->isEnabled());
-            shell.database().exec(u"delete from accounts_dep.smena"_qs);
+            s.shell.database().exec(u"delete from accounts_dep.smena"_qs);
             buttonOf(dialog, u"Button1"_qs)->click();
             helpers->click();
             QVERIFY(buttonOf(dialog, u"Button5"_qs)->isEnabled());
@@ -228,14 +219,14 @@ void TestShiftEntry::helperSectionRules()
                 workers->button(u"Button2"_qs)->click();
             });
             buttonOf(dialog, u"Button5"_qs)->click();
-            listedBeforeNew = shell.positionDialog()->entry().helpers().rowCount();
+            listedBeforeNew = s.shell.positionDialog()->entry().helpers().rowCount();
             log.answerNext(false); // "Новый": not saved
             buttonOf(dialog, u"Button8"_qs)->click();
             told = log.texts();
         });
         buttonOf(main, u"Button1"_qs)->click();
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
 
     QCOMPARE(told, (QStringList{u"Все поля должны быть заполнены!"_qs, u"Время должно быть больше 0"_qs,
                                 u"Позиция с такими параметрами уже заведена!"_qs, u"Значение должно быть больше 0!"_qs,
@@ -243,7 +234,7 @@ void TestShiftEntry::helperSectionRules()
                                 u"Данные о подсобных рабочих не сохранены. Сохранить?"_qs}));
     QCOMPARE(log.shown().last().icon, msg::Icon::Warning);
     QCOMPARE(listedBeforeNew, 1);
-    Database& db = fresh.side();
+    Database& db = s.fresh.side();
     QCOMPARE(db.scalar(u"select count(*) from accounts_dep.person_temp"_qs).toInt(), 0);
     QCOMPARE(db.scalar(u"select count(*) from accounts_dep.smena"_qs).toInt(), 1);
 }
@@ -253,15 +244,11 @@ void TestShiftEntry::helperSectionRules()
 // the plain price, and one on the Friday given for it the double.
 void TestShiftEntry::dayOffPriceFollowsTheCalendar()
 {
-    FreshDatabase fresh;
-    fresh.side().execScript(kSeed);
-    fresh.side().execScript(uR"(insert into accounts_dep.work_calendar (d_date, i_kind) values
+    Started s(kSeed);
+    s.fresh.side().execScript(uR"(insert into accounts_dep.work_calendar (d_date, i_kind) values
         ('2026-11-28', 4), ('2026-11-27', 2);)"_qs);
-    Shell shell(fresh.settings(), kStamp);
-    shell.setEndHandler([] {});
     MessageLog log;
-    QVERIFY(shell.start());
-    shell.showLogin();
+    QVERIFY(s.startAtLogin());
     struct Case {
         QDate date;
         bool dayOff;
@@ -275,7 +262,7 @@ void TestShiftEntry::dayOffPriceFollowsTheCalendar()
     };
     QStringList seen;
     test::whenModal(u"Form1"_qs, [&](QWidget* main) {
-        const auto end = qScopeGuard([&] { shell.mainWindow()->reject(); });
+        const auto end = qScopeGuard([&] { s.shell.mainWindow()->reject(); });
         auto* date = box<QDateEdit>(main, u"DateT"_qs);
         for (const Case& c : cases) {
             date->setDate(c.date);
@@ -294,13 +281,13 @@ void TestShiftEntry::dayOffPriceFollowsTheCalendar()
             buttonOf(main, u"Button1"_qs)->click();
         }
     });
-    shell.login(u"5306"_qs);
+    s.shell.login(u"5306"_qs);
 
     QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
     QStringList expected;
     for (const Case& c : cases) {
         expected << u"%1 %2"_qs.arg(c.date.toString(Qt::ISODate)).arg(c.dayOff);
-        QCOMPARE(fresh.side().scalar(u"select cena from accounts_dep.smena where data = :d"_qs, {{u"d"_qs, c.date}}).toDouble(),
+        QCOMPARE(s.fresh.side().scalar(u"select cena from accounts_dep.smena where data = :d"_qs, {{u"d"_qs, c.date}}).toDouble(),
                  c.price);
     }
     QCOMPARE(seen, expected);
