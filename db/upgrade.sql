@@ -196,27 +196,39 @@ BEGIN
     RETURN NULL;
 END $$;
 
-DO $$
+-- Statement triggers for insert, update and delete that see the statement's
+-- rows as old_rows/new_rows, and one for truncate, named <table>_<kind>_...;
+-- dropped first, so this file can run again. For this file's run only.
+CREATE OR REPLACE FUNCTION pg_temp.install_statement_triggers(
+    tables text[], kind text, rows_function text, truncate_timing text, truncate_function text)
+RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     t text;
 BEGIN
-    FOREACH t IN ARRAY ARRAY['smena', 'fatigue', 'h_tabel'] LOOP
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_month_insert ON accounts_dep.%1$s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_month_update ON accounts_dep.%1$s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_month_delete ON accounts_dep.%1$s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_month_truncate ON accounts_dep.%1$s', t);
-        EXECUTE format('CREATE TRIGGER %1$s_month_insert AFTER INSERT ON accounts_dep.%1$s '
+    FOREACH t IN ARRAY tables LOOP
+        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_%2$s_insert ON accounts_dep.%1$s', t, kind);
+        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_%2$s_update ON accounts_dep.%1$s', t, kind);
+        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_%2$s_delete ON accounts_dep.%1$s', t, kind);
+        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_%2$s_truncate ON accounts_dep.%1$s', t, kind);
+        EXECUTE format('CREATE TRIGGER %1$s_%2$s_insert AFTER INSERT ON accounts_dep.%1$s '
                        'REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION accounts_dep.%1$s_month_guard()', t);
-        EXECUTE format('CREATE TRIGGER %1$s_month_update AFTER UPDATE ON accounts_dep.%1$s '
+                       'EXECUTE FUNCTION accounts_dep.%3$s()', t, kind, format(rows_function, t));
+        EXECUTE format('CREATE TRIGGER %1$s_%2$s_update AFTER UPDATE ON accounts_dep.%1$s '
                        'REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION accounts_dep.%1$s_month_guard()', t);
-        EXECUTE format('CREATE TRIGGER %1$s_month_delete AFTER DELETE ON accounts_dep.%1$s '
+                       'EXECUTE FUNCTION accounts_dep.%3$s()', t, kind, format(rows_function, t));
+        EXECUTE format('CREATE TRIGGER %1$s_%2$s_delete AFTER DELETE ON accounts_dep.%1$s '
                        'REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION accounts_dep.%1$s_month_guard()', t);
-        EXECUTE format('CREATE TRIGGER %1$s_month_truncate BEFORE TRUNCATE ON accounts_dep.%1$s '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION accounts_dep.truncate_month_guard()', t);
+                       'EXECUTE FUNCTION accounts_dep.%3$s()', t, kind, format(rows_function, t));
+        EXECUTE format('CREATE TRIGGER %1$s_%2$s_truncate %3$s TRUNCATE ON accounts_dep.%1$s '
+                       'FOR EACH STATEMENT EXECUTE FUNCTION accounts_dep.%4$s()', t, kind, truncate_timing,
+                       truncate_function);
     END LOOP;
+END $$;
+
+-- A closed month's guards: each table its own (%s is the table).
+DO $$ BEGIN
+    PERFORM pg_temp.install_statement_triggers(ARRAY['smena', 'fatigue', 'h_tabel'], 'month', '%s_month_guard',
+                                               'BEFORE', 'truncate_month_guard');
 END $$;
 
 -- History of changes to pay ---------------------------------------------------
@@ -267,25 +279,7 @@ BEGIN
     RETURN NULL;
 END $$;
 
-DO $$
-DECLARE
-    t text;
-BEGIN
-    FOREACH t IN ARRAY ARRAY['smena', 'fatigue', 'norm'] LOOP
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_log_insert ON accounts_dep.%1$s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_log_update ON accounts_dep.%1$s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_log_delete ON accounts_dep.%1$s', t);
-        EXECUTE format('DROP TRIGGER IF EXISTS %1$s_log_truncate ON accounts_dep.%1$s', t);
-        EXECUTE format('CREATE TRIGGER %1$s_log_insert AFTER INSERT ON accounts_dep.%1$s '
-                       'REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION accounts_dep.log_changes()', t);
-        EXECUTE format('CREATE TRIGGER %1$s_log_update AFTER UPDATE ON accounts_dep.%1$s '
-                       'REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION accounts_dep.log_changes()', t);
-        EXECUTE format('CREATE TRIGGER %1$s_log_delete AFTER DELETE ON accounts_dep.%1$s '
-                       'REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION accounts_dep.log_changes()', t);
-        EXECUTE format('CREATE TRIGGER %1$s_log_truncate AFTER TRUNCATE ON accounts_dep.%1$s '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION accounts_dep.log_changes()', t);
-    END LOOP;
+DO $$ BEGIN
+    PERFORM pg_temp.install_statement_triggers(ARRAY['smena', 'fatigue', 'norm'], 'log', 'log_changes', 'AFTER',
+                                               'log_changes');
 END $$;
