@@ -46,6 +46,21 @@ std::optional<ProductKind> kindOf(const QString& text)
     return std::nullopt;
 }
 
+// What a command takes after its name, as the usage text writes it.
+QString argumentsOf(const Command& c)
+{
+    QString arguments;
+    if (c.monthOnly)
+        arguments += u" --month ММ.ГГГГ"_qs;
+    else if (c.needsPeriod)
+        arguments += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
+    if (c.takesKind)
+        arguments += u" [--kind all|finished|blanks]"_qs;
+    if (!c.fileSuffix.isEmpty())
+        arguments += u" -o ФАЙЛ"_qs;
+    return arguments;
+}
+
 } // namespace
 
 int lastYear()
@@ -81,7 +96,7 @@ QString Batch::usage() const
     for (const QString& verb : verbs) {
         // One line per verb and way of giving the period, so each line offers
         // only what its commands take.
-        QStringList lines;
+        QList<std::pair<QString, QStringList>> lines; // the arguments, the commands taking them
         for (const Command& c : m_commands) {
             if (c.verb != verb)
                 continue;
@@ -90,36 +105,14 @@ QString Batch::usage() const
                         + u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
                 continue;
             }
-            QString tail;
-            if (c.monthOnly)
-                tail += u" --month ММ.ГГГГ"_qs;
-            else if (c.needsPeriod)
-                tail += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
-            if (c.takesKind)
-                tail += u" [--kind all|finished|blanks]"_qs;
-            if (!c.fileSuffix.isEmpty())
-                tail += u" -o ФАЙЛ"_qs;
-            const qsizetype at = lines.indexOf(tail);
-            if (at < 0)
-                lines << tail;
+            const QString tail = argumentsOf(c);
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == tail; });
+            if (line == lines.end())
+                line = lines.insert(lines.end(), {tail, {}});
+            if (!c.what.isEmpty())
+                line->second << c.what;
         }
-        for (const QString& tail : std::as_const(lines)) {
-            QStringList whats;
-            for (const Command& c : m_commands) {
-                if (c.verb != verb || !c.synopsis.isEmpty())
-                    continue;
-                QString own;
-                if (c.monthOnly)
-                    own += u" --month ММ.ГГГГ"_qs;
-                else if (c.needsPeriod)
-                    own += u" (--month ММ.ГГГГ | --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ)"_qs;
-                if (c.takesKind)
-                    own += u" [--kind all|finished|blanks]"_qs;
-                if (!c.fileSuffix.isEmpty())
-                    own += u" -o ФАЙЛ"_qs;
-                if (own == tail && !c.what.isEmpty())
-                    whats << c.what;
-            }
+        for (const auto& [tail, whats] : std::as_const(lines)) {
             text += u"  "_qs + kProgram + u' ' + verb + (whats.isEmpty() ? QString() : u' ' + whats.join(u'|')) + tail
                     + u" [--database ИМЯ] [--server СЕРВЕР|ПАПКА_СОКЕТА]\n"_qs;
         }
