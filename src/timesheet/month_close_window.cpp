@@ -86,8 +86,8 @@ MonthCloseWindow::MonthCloseWindow(Database& db, QWidget* parent)
     layout->addLayout(bottom);
 
     connect(m_year, &QComboBox::currentIndexChanged, this, guarded([this] { load(); }));
-    connect(m_close, &QPushButton::clicked, this, guarded([this] { closeMonth(); }));
-    connect(m_reopen, &QPushButton::clicked, this, guarded([this] { reopenMonth(); }));
+    connect(m_close, &QPushButton::clicked, this, guarded([this] { changeMonth(true); }));
+    connect(m_reopen, &QPushButton::clicked, this, guarded([this] { changeMonth(false); }));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_months.get(), &ResultSet::currentChanged, this, [this] { updateButtons(); });
     connect(m_months.get(), &ResultSet::reset, this, [this] { updateButtons(); });
@@ -145,34 +145,22 @@ void MonthCloseWindow::load()
     m_months->goToRow(row);
 }
 
-void MonthCloseWindow::closeMonth()
+// Closes or reopens the chosen month once the operator confirms; a month
+// that already was so (another workplace was quicker) is said to be.
+void MonthCloseWindow::changeMonth(bool close)
 {
     const int y = year();
     const int m = month();
     if (!m_mayChange || m == 0)
         return;
     const QString name = m_months->value(u"s_month"_qs).toString();
-    if (!msg::question(kCloseQuestion.arg(name).arg(y), kCaption))
+    if (!msg::question((close ? kCloseQuestion : kReopenQuestion).arg(name).arg(y), kCaption))
         return;
-    const bool done = MonthClose(m_db).close(y, m);
+    MonthClose months(m_db);
+    const bool done = close ? months.close(y, m) : months.reopen(y, m);
     load();
     if (!done)
-        msg::information(kAlreadyClosed.arg(name).arg(y), kCaption);
-}
-
-void MonthCloseWindow::reopenMonth()
-{
-    const int y = year();
-    const int m = month();
-    if (!m_mayChange || m == 0)
-        return;
-    const QString name = m_months->value(u"s_month"_qs).toString();
-    if (!msg::question(kReopenQuestion.arg(name).arg(y), kCaption))
-        return;
-    const bool done = MonthClose(m_db).reopen(y, m);
-    load();
-    if (!done)
-        msg::information(kAlreadyOpen.arg(name).arg(y), kCaption);
+        msg::information((close ? kAlreadyClosed : kAlreadyOpen).arg(name).arg(y), kCaption);
 }
 
 void MonthCloseWindow::updateButtons()

@@ -37,8 +37,7 @@ public:
     int month() const; // the current row's month, 0 when none
 
     // The commands of the buttons, for the current row.
-    void closeMonth();
-    void reopenMonth();
+    void changeMonth(bool close);
     void load();
 
     DataGrid* grid() const { return m_grid; }
