@@ -25,28 +25,12 @@ left join night on night.id_p=line.id and night.i_night=line.i_night
 left join nom on nom.id_nom=line.id_nom
 order by line.s_nom, line.fio, line.id_nom, line.i_night, line.id)"_qs;
 
-QString dayPart()
-{
-    QStringList days;
-    for (int d = 1; d <= 31; ++d)
-        days << u"sum(h. d%1) as d%1"_qs.arg(d);
-    return days.join(u", "_qs);
-}
-
-QString dayColumns()
-{
-    QStringList days;
-    for (int d = 1; d <= 31; ++d)
-        days << u"line.d%1"_qs.arg(d);
-    return days.join(u", "_qs);
-}
-
 } // namespace
 
 QString sql(int kind)
 {
-    static const QString maintenance = kSql.arg(7777).arg(dayPart(), dayColumns());
-    static const QString average = kSql.arg(7778).arg(dayPart(), dayColumns());
+    static const QString maintenance = kSql.arg(7777).arg(daySums(), perDay(u"line.d%1"_qs));
+    static const QString average = kSql.arg(7778).arg(daySums(), perDay(u"line.d%1"_qs));
     return kind == 7778 ? average : maintenance;
 }
 

@@ -1,5 +1,6 @@
 #include "timesheet/month_rebuild.h"
 
+#include "timesheet/month_sheet.h"
 #include "timesheet/timesheet_locks.h"
 
 #include <QDate>
@@ -20,19 +21,11 @@ QString daySums(const QString& value, const QString& date)
     return terms.join(u", "_qs);
 }
 
-QString dayColumns()
-{
-    QStringList columns;
-    for (int d = 1; d <= 31; ++d)
-        columns << u"d%1"_qs.arg(d);
-    return columns.join(u", "_qs);
-}
-
 // Records of shift 0 or below are no shift's: their rows would land among
 // the maintenance rows, which this rebuild must not touch.
 QString shiftInsertSql()
 {
-    return u"insert into accounts_dep.h_tabel (smena, w_id, month, year, "_qs + dayColumns()
+    return u"insert into accounts_dep.h_tabel (smena, w_id, month, year, "_qs + perDay(u"d%1"_qs)
         + u") select s.smena, s.w_id, :month, :year, "_qs + daySums(u"s.time"_qs, u"s.data"_qs)
         + u" from accounts_dep.smena s where s.data >= :date1 and s.data < :date2 and s.smena > 0"
           u" group by s.smena, s.w_id"_qs;
@@ -40,7 +33,7 @@ QString shiftInsertSql()
 
 QString maintenanceInsertSql()
 {
-    return u"insert into accounts_dep.h_tabel (i_type, w_id, i_night, month, year, id_nom, "_qs + dayColumns()
+    return u"insert into accounts_dep.h_tabel (i_type, w_id, i_night, month, year, id_nom, "_qs + perDay(u"d%1"_qs)
         + u") select f.id_o, f.id_p, f.i_night, :month, :year, f.id_nom, "_qs + daySums(u"f.cnt"_qs, u"f.d_date"_qs)
         + u" from accounts_dep.fatigue f where f.d_date >= :date1 and f.d_date < :date2"
           u" group by f.id_p, f.id_o, f.i_night, f.id_nom"_qs;

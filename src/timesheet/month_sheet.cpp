@@ -18,6 +18,19 @@ QString monthTitle(int year, int month)
     return monthNames().value(month - 1) + u' ' + QString::number(year);
 }
 
+QString perDay(const QString& pattern)
+{
+    QStringList terms;
+    for (int d = 1; d <= 31; ++d)
+        terms << pattern.arg(d);
+    return terms.join(u", "_qs);
+}
+
+QString daySums()
+{
+    return perDay(u"sum(h. d%1) as d%1"_qs);
+}
+
 QList<DayColumn> dayColumns(int year, int month, const WorkCalendar& calendar)
 {
     const QDate first(year, month, 1);

@@ -40,6 +40,14 @@ struct DayColumn {
 // `calendar` holds the month's entries (CalendarStore::month).
 QList<DayColumn> dayColumns(int year, int month, const WorkCalendar& calendar);
 
+// The 31 day columns in a statement, `pattern` written for each day (%1 the
+// day's number) and joined by ", ": perDay("sum(h. d%1) as d%1") gives
+// "sum(h. d1) as d1, ..., sum(h. d31) as d31".
+QString perDay(const QString& pattern);
+// "sum(h. d1) as d1, ..., sum(h. d31) as d31": the day part of every sheet's
+// statement over the hours timesheet rows h.
+QString daySums();
+
 // "Норма: 20 дн., 159 ч.": the working days and hours of the month.
 QString monthNormText(const WorkNorm& norm);
 

@@ -3,15 +3,6 @@
 namespace tabel {
 namespace {
 
-// "sum(h. d1) as d1, ..., sum(h. d31) as d31": the day part of every sheet.
-QString dayPart()
-{
-    QStringList terms;
-    for (int d = 1; d <= 31; ++d)
-        terms << u"sum(h. d%1) as d%1"_qs.arg(d);
-    return terms.join(u", "_qs);
-}
-
 // A line's name is the contractor whose id is the row's worker number; the
 // month's records are read by that number, an integer the records' index
 // serves.
@@ -54,13 +45,13 @@ QString pieceworkSql(PieceworkMode mode)
 {
     switch (mode) {
     case PieceworkMode::Piecework:
-        return kPieceworkSql.arg(dayPart());
+        return kPieceworkSql.arg(daySums());
     case PieceworkMode::General:
-        return kGeneralSql.arg(dayPart());
+        return kGeneralSql.arg(daySums());
     case PieceworkMode::Maintenance:
-        return kKindSql.arg(dayPart()).arg(7777);
+        return kKindSql.arg(daySums()).arg(7777);
     case PieceworkMode::AveragePiecework:
-        return kKindSql.arg(dayPart()).arg(7778);
+        return kKindSql.arg(daySums()).arg(7778);
     }
     return {};
 }
