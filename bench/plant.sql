@@ -2,7 +2,7 @@
 --
 -- Load after db/schema.sql and db/upgrade.sql into an empty database (bench/run.sh does this):
 --   psql -v ON_ERROR_STOP=1 -v month=2026-12-01 -v busy=2026-12-11 \
---        -v contractors=20000 -v odd_codes=1 -d DB -f db/schema.sql -f bench/plant.sql
+--        -v contractors=20000 -v odd_codes=1 -d DB -f db/schema.sql -f db/upgrade.sql -f bench/plant.sql
 --
 --   month        first day of the month the shift records fill
 --   busy         the busy day inside that month: 2,000 records in each of the

@@ -216,15 +216,6 @@ CREATE TABLE accounts_dep.fatigue (
 );
 CREATE INDEX fatigue_d_date_idx ON accounts_dep.fatigue (d_date);
 
--- The plant's working calendar: only the dates that differ from the rule
--- (Saturdays, Sundays and the Labour Code holidays off, other days working).
--- i_kind: 1 public holiday, 2 weekday made a day off by a transfer, 3 the
--- plant's own holiday, 4 working day, 5 working day one hour shorter.
-CREATE TABLE IF NOT EXISTS accounts_dep.work_calendar (
-    d_date date PRIMARY KEY,
-    i_kind smallint NOT NULL CHECK (i_kind BETWEEN 1 AND 5)
-);
-
 -- The version row: the build stamp of the newest client that has connected and
 -- the decimal separator numbers in statements must carry (empty means ".").
 CREATE TABLE accounts_dep.ver (

@@ -1,5 +1,6 @@
 #include "batch/batch.h"
 
+#include "core/calendar_file.h"
 #include "core/file_errors.h"
 
 #include "reports/page_painter.h"
@@ -70,10 +71,8 @@ int lastYear()
 
 Month monthOf(const Request& r)
 {
-    const QDate from = r.period->from;
-    if (from.day() != 1 || r.period->to != from.addMonths(1))
-        throw CommandFailed(u"Команда «%1 %2» работает с целым месяцем: --month ММ.ГГГГ."_qs.arg(r.verb, r.what));
-    return Month{from.year(), from.month()};
+    // A whole-month command was refused dates before it got here.
+    return Month{r.period->from.year(), r.period->from.month()};
 }
 
 const Command* Batch::find(const QString& verb, const QString& what) const
@@ -244,7 +243,7 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
                 throw BadUsage{u"Команда «%1 %2» не принимает --year."_qs.arg(request.verb, request.what)};
             bool ok = false;
             const int y = year->toInt(&ok);
-            if (!ok || year->size() != 4 || y < 1990 || y > 2100)
+            if (!ok || year->size() != 4 || y < kFirstCalendarYear || y > kLastCalendarYear)
                 throw BadUsage{u"Год «%1» не в виде ГГГГ."_qs.arg(*year)};
             request.year = y;
         } else if (command->needsYear) {
@@ -339,12 +338,12 @@ void exportReport(report::SummaryReport which, Database& db, const Request& r)
     writeWhole(r.file, [&](const QString& temporary) { return report::writePdf(pages, temporary, title.trimmed()); });
 }
 
+} // namespace
+
 void saveBook(const XlsxBook& book, const QString& file)
 {
     writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
 }
-
-} // namespace
 
 void addReportCommands(Batch& batch)
 {

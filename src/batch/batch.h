@@ -12,6 +12,10 @@
 
 class QTextStream;
 
+namespace tabel {
+class XlsxBook;
+}
+
 namespace tabel::batch {
 
 // Exit codes of tabel-batch.
@@ -109,5 +113,7 @@ void addGroupSheetCommands(Batch& batch);
 // temporary file beside `path`, which then replaces `path`. `write` returns
 // an empty string when done, otherwise why not; throws CommandFailed.
 void writeWhole(const QString& path, const std::function<QString(const QString& temporaryPath)>& write);
+// Writes a workbook through writeWhole.
+void saveBook(const XlsxBook& book, const QString& file);
 
 } // namespace tabel::batch

@@ -26,7 +26,7 @@ void addCalendarCommands(Batch& batch)
             throw CommandFailed(u"календарь не загружен: в файле %1 есть строки, которые нельзя принять:\n"_qs.arg(r.input)
                                 + result.refused.join(u'\n'));
         }
-        *r.out << u"Календарь %1 г. загружен: отмеченных дней — %2.\n"_qs.arg(result.year).arg(result.entries);
+        *r.out << result.doneText() << u'\n';
     };
     batch.add(import);
 

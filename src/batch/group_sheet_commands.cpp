@@ -7,11 +7,6 @@
 namespace tabel::batch {
 namespace {
 
-void saveBook(const XlsxBook& book, const QString& file)
-{
-    writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
-}
-
 void exportGroups(Database& db, const Request& r, int kind)
 {
     const auto [year, month] = monthOf(r);

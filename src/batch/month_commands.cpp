@@ -5,24 +5,11 @@
 #include "spreadsheet/xlsx_book.h"
 #include "timesheet/change_history.h"
 #include "timesheet/month_close.h"
+#include "timesheet/month_sheet.h"
 
 #include <QTextStream>
 
 namespace tabel::batch {
-
-namespace {
-
-QString monthText(int year, int month)
-{
-    return u"%1.%2"_qs.arg(month, 2, 10, QLatin1Char('0')).arg(year);
-}
-
-void report(const QString& text)
-{
-    QTextStream(stdout) << text << u'\n';
-}
-
-} // namespace
 
 void addMonthCommands(Batch& batch)
 {
@@ -31,15 +18,15 @@ void addMonthCommands(Batch& batch)
                       .run = [](Database& db, const Request& r) {
                           const auto [year, month] = monthOf(r);
                           const bool done = MonthClose(db).close(year, month);
-                          report(done ? u"Месяц %1 закрыт."_qs.arg(monthText(year, month))
-                                      : u"Месяц %1 уже был закрыт."_qs.arg(monthText(year, month)));
+                          *r.out << (done ? u"Месяц %1 закрыт.\n"_qs : u"Месяц %1 уже был закрыт.\n"_qs)
+                                        .arg(monthNumber(year, month));
                       }}));
     batch.add(monthly(Command{.verb = u"reopen"_qs, .description = u"открыть закрытый месяц"_qs,
                       .run = [](Database& db, const Request& r) {
                           const auto [year, month] = monthOf(r);
                           const bool done = MonthClose(db).reopen(year, month);
-                          report(done ? u"Месяц %1 открыт."_qs.arg(monthText(year, month))
-                                      : u"Месяц %1 не был закрыт."_qs.arg(monthText(year, month)));
+                          *r.out << (done ? u"Месяц %1 открыт.\n"_qs : u"Месяц %1 не был закрыт.\n"_qs)
+                                        .arg(monthNumber(year, month));
                       }}));
     batch.add(Command{.verb = u"export"_qs, .what = u"history"_qs,
                       .description = u"история изменений за период (.xlsx), как кнопка «Excel» окна «История изменений»"_qs,
@@ -50,7 +37,7 @@ void addMonthCommands(Batch& batch)
                           const QList<HistoryLine> lines = ChangeHistory(db).load(filter);
                           XlsxBook book;
                           writeHistorySheet(lines, filter, sheetWriter(book));
-                          writeWhole(r.file, [&](const QString& temporary) { return book.saveAs(temporary); });
+                          saveBook(book, r.file);
                       }});
 }
 

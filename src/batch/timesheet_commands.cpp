@@ -13,11 +13,6 @@ namespace tabel::batch {
 
 namespace {
 
-void saveBook(const XlsxBook& book, const QString& file)
-{
-    writeWhole(file, [&](const QString& temporary) { return book.saveAs(temporary); });
-}
-
 void exportHours(Database& db, const Request& r)
 {
     const Month m = monthOf(r);

@@ -6,13 +6,6 @@
 
 namespace tabel {
 
-namespace {
-
-// The year range a file may name; anything else is a typo or not a calendar.
-constexpr int kFirstYear = 1990;
-constexpr int kLastYear = 2100;
-
-} // namespace
 
 CalendarFile parseCalendarFile(const QByteArray& xml)
 {
@@ -40,7 +33,7 @@ CalendarFile parseCalendarFile(const QByteArray& xml)
         if (r.name() == u"calendar") {
             bool ok = false;
             const int year = r.attributes().value(QLatin1StringView("year")).toInt(&ok);
-            if (!ok || year < kFirstYear || year > kLastYear) {
+            if (!ok || year < kFirstCalendarYear || year > kLastCalendarYear) {
                 refuse(r.lineNumber(), u"год календаря не указан или неверен"_qs);
                 return file;
             }

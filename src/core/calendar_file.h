@@ -9,6 +9,11 @@
 
 namespace tabel {
 
+// The years a calendar may be for; anything else is a typo or not a
+// calendar.
+inline constexpr int kFirstCalendarYear = 1990;
+inline constexpr int kLastCalendarYear = 2100;
+
 // One day of a production-calendar file:
 // <calendar year="2026"><days><day d="11.04" t="1" h="6"/>...</days></calendar>
 // d is MM.DD of the file's year; t 1 a day off, 2 a shortened working day,

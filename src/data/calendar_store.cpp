@@ -45,6 +45,11 @@ void CalendarStore::setDay(const QDate& date, bool off, CalendarEntry reason)
               {{u"d"_qs, date}, {u"kind"_qs, int(entry)}});
 }
 
+QString CalendarStore::ImportResult::doneText() const
+{
+    return u"Календарь %1 г. загружен: отмеченных дней — %2."_qs.arg(year).arg(entries);
+}
+
 CalendarStore::ImportResult CalendarStore::importFile(const QByteArray& xml)
 {
     const CalendarFile file = parseCalendarFile(xml);

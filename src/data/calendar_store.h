@@ -33,6 +33,9 @@ public:
         int year = 0;
         int entries = 0;      // dates entered for the year
         QStringList refused;  // non-empty: nothing was changed
+        // "Календарь 2026 г. загружен: отмеченных дней — 17.": what a
+        // taken file did, in the window and in tabel-batch alike.
+        QString doneText() const;
     };
     // Takes a year from a production-calendar file, whole or not at all:
     // a file with a refused line changes nothing, so a year never ends up

@@ -1,5 +1,6 @@
 #include "reference/calendar_window.h"
 
+#include "core/calendar_file.h"
 #include "timesheet/month_sheet.h"
 #include "widgets/combo_box.h"
 #include "widgets/guard.h"
@@ -36,12 +37,11 @@ const QString kReason = u"Нерабочий день отмечать как:"_
 const QString kFileFilter = u"Производственный календарь (*.xml);;Все файлы (*)"_qs;
 const QString kUnreadable = u"Файл «%1» не открывается."_qs;
 const QString kRefused = u"Календарь не загружен: в файле есть строки, которые нельзя принять.\n\n%1"_qs;
-const QString kImported = u"Календарь %1 г. загружен: отмеченных дней — %2."_qs;
 // The refused lines shown at most; a file wrong throughout says so in a few.
 constexpr int kRefusedShown = 20;
 
 constexpr int kFirstYear = 2007;
-constexpr int kLastYear = 2100;
+constexpr int kLastYear = kLastCalendarYear;
 
 // A month grid whose chosen day keeps its colour: Qt fills the selection
 // and draws its text in the selection colour, which would hide the red of
@@ -311,7 +311,7 @@ bool CalendarWindow::importFrom(const QString& path)
         return false;
     }
     showYear(r.year);
-    msg::information(kImported.arg(r.year).arg(r.entries), kCaption);
+    msg::information(r.doneText(), kCaption);
     return true;
 }
 

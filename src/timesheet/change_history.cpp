@@ -222,8 +222,7 @@ QString HistoryLine::afterText() const
     if (operation == u"insert")
         return joined(fields, false, true);
     if (isCommand() && month > 0) {
-        const QString period = u"%1.%2"_qs.arg(month, 2, 10, QLatin1Char('0')).arg(year);
-        return u"Месяц %1, строк: %2"_qs.arg(period).arg(rows);
+        return u"Месяц %1, строк: %2"_qs.arg(monthNumber(year, month)).arg(rows);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "data/result_set.h"
 #include "timesheet/month_close.h"
+#include "timesheet/month_sheet.h"
 #include "widgets/combo_box.h"
 #include "widgets/data_grid.h"
 #include "widgets/guard.h"
@@ -22,7 +23,6 @@ const QString kCloseQuestion =
 const QString kReopenQuestion = u"Открыть месяц %1 %2? Его записи снова можно будет изменять."_qs;
 const QString kAlreadyClosed = u"Месяц %1 %2 уже закрыт на другом рабочем месте."_qs;
 const QString kAlreadyOpen = u"Месяц %1 %2 уже открыт на другом рабочем месте."_qs;
-constexpr int kFirstYear = 2007;
 
 QList<ColumnSpec> columns()
 {
@@ -47,7 +47,8 @@ MonthCloseWindow::MonthCloseWindow(Database& db, QWidget* parent)
     m_year->setObjectName(u"cb_year"_qs);
     m_year->setAccessibleName(yearLabel->text());
     yearLabel->setBuddy(m_year);
-    for (int y = kFirstYear; y <= QDate::currentDate().year() + 1; ++y)
+    // The years of the hours timesheet: the months one may close.
+    for (const int y : hoursTimesheetYears(QDate::currentDate()))
         m_year->addItem(QString::number(y), y);
 
     m_grid = new DataGrid(this);

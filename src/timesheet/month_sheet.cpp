@@ -18,6 +18,11 @@ QString monthTitle(int year, int month)
     return monthNames().value(month - 1) + u' ' + QString::number(year);
 }
 
+QString monthNumber(int year, int month)
+{
+    return u"%1.%2"_qs.arg(month, 2, 10, QLatin1Char('0')).arg(year);
+}
+
 QString perDay(const QString& pattern)
 {
     QStringList terms;

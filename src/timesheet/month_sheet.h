@@ -22,6 +22,8 @@ namespace tabel {
 const QStringList& monthNames();
 // "Январь 2026": the title row of a sheet.
 QString monthTitle(int year, int month);
+// "11.2026": the month as commands and the history of changes name it.
+QString monthNumber(int year, int month);
 
 // Records of the month: `lower` inclusive to `upper` exclusive (1 January
 // of the following year after December).
