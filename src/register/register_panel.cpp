@@ -66,10 +66,9 @@ RegisterPanel::RegisterPanel(ShiftRegister& reg, QWidget* parent) : QWidget(pare
                 runGuarded([this, i] { chooseShift(i + 1); });
         });
         m_shiftButtons[i] = b;
-        // Ctrl+1 ... Ctrl+4 from anywhere in the window.
-        const QKeySequence ctrl(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + i)));
-        connect(new QShortcut(ctrl, this), &QShortcut::activated, b, [b] { b->setChecked(true); });
-        keys::addKeysToTip(b, keys::keyName(ctrl));
+        // Ctrl+1 ... Ctrl+4 from anywhere in the window, as a click: not
+        // for a role whose shift buttons are off.
+        keys::pressOn(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + i))), b, this);
     }
     topLayout->addSpacing(24);
     m_dayOff = new QCheckBox(u"Выходной"_qs, top);

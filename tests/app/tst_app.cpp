@@ -2,6 +2,7 @@
 #include "support/gui.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -86,12 +87,17 @@ void TestApp::loginRoles()
     QCOMPARE(nameSeen(), u"tabel"_qs);
     QStringList seenDisabled;
     bool shown = false;
-    int shift = 0;
+    int shift = 0, shiftAfterCtrl2 = 0;
     QString nameAtWork;
     test::whenModal([&](QWidget* modal) {
         shown = modal == s.shell.mainWindow() && !s.shell.loginDialog()->isVisible();
         nameAtWork = nameSeen();
         shift = s.shell.shiftRegister().curSmena();
+        // The shift's key does no more than its button may.
+        QApplication::setActiveWindow(modal);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : modal, Qt::Key_2, Qt::ControlModifier);
+        shiftAfterCtrl2 = s.shell.shiftRegister().curSmena();
         for (const QString& name : kRegisterControls) {
             if (!s.shell.mainWindow()->isControlEnabled(name))
                 seenDisabled << name;
@@ -101,6 +107,7 @@ void TestApp::loginRoles()
     s.shell.login(code);
     QVERIFY(shown);
     QCOMPARE(shift, 1);
+    QCOMPARE(shiftAfterCtrl2, disabled.contains(u"RadioButton2"_qs) ? 1 : 2);
     seenDisabled.sort();
     disabled.sort();
     QCOMPARE(seenDisabled, disabled);
