@@ -6,11 +6,10 @@
 #include "spreadsheet/excel_export.h"
 #include "widgets/guard.h"
 #include "widgets/messages.h"
+#include "widgets/wait_cursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace tabel {
 namespace {
@@ -167,8 +166,7 @@ void PriceList::editNorms(qint64 operId)
 
 void PriceList::exportToExcel()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const WaitCursor wait;
     m_excel.run([this](WorkbookExport& book) { m_store.exportPrices(book); });
 }
 

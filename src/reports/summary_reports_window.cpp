@@ -31,8 +31,6 @@ const QString kCaption = u"Отчеты (8)"_qs;
 const QString kExcelCaption = u"Excel (%1 из %2)"_qs;
 const QString kExcelTitle = u"Сводный отчет"_qs;
 
-// Keeps the wait cursor up for the length of a command.
-
 } // namespace
 
 SummaryReportsWindow::SummaryReportsWindow(Database& db, ExcelExport& excel, QWidget* parent)
