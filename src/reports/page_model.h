@@ -26,15 +26,29 @@ inline constexpr qreal lineHeight(qreal pointSize)
     return pointSize * 1.2 * 25.4 / 72.0;
 }
 
+// A line a little too wide for its cell is set smaller, a quarter point at
+// a time down to three quarters of its size, before the painters cut it.
+inline constexpr qreal kShrinkStep = 0.25;
+inline constexpr qreal kSmallestScale = 0.75;
+
+// One printed line of a text and its box, in mm.
+struct TextLine {
+    QString text;
+    QRectF rect;
+};
+
 struct TextItem {
     QRectF rect;
-    // The lines the layout broke a long text into are joined by '\n'; the
-    // painters set them one under another, lineHeight() apart, the block
-    // aligned in the rect as `align` says.
+    // The lines the layout broke a long text into are joined by '\n'.
     QString text;
     int align = 0; // Qt::Alignment flags
     bool bold = false;
     qreal pointSize = 9;
+
+    // The lines as the painters set them: one under another, lineHeight()
+    // apart, the block aligned in the rect as `align` says; a text of one
+    // line fills the rect.
+    QList<TextLine> lines() const;
 };
 
 struct LineItem {

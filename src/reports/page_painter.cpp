@@ -292,7 +292,8 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
         // A text wider than its cell is first set a little smaller, so a
         // figure stays whole; what still does not fit is cut with an
         // ellipsis rather than written over its neighbour.
-        for (qreal size = t.pointSize - 0.25; shaped->width > rect.width() && size >= t.pointSize * 0.75; size -= 0.25) {
+        for (qreal size = t.pointSize - kShrinkStep; shaped->width > rect.width() && size >= t.pointSize * kSmallestScale;
+             size -= kShrinkStep) {
             entry = &fonts.get(size, t.bold);
             shaped = &fonts.shape(*entry, text);
         }
@@ -311,22 +312,8 @@ void paintPage(QPainter& painter, const Page& page, qreal k, Fonts& fonts)
             glyphs.add(run, QPointF(x, baseline - shaped->ascent));
     };
     for (const TextItem& t : page.texts) {
-        const QRectF rect = scaled(t.rect, k).adjusted(pad, 0, -pad, 0);
-        if (!t.text.contains(u'\n')) {
-            setLine(t, t.text, rect);
-            continue;
-        }
-        const QStringList lines = t.text.split(u'\n');
-        const qreal step = lineHeight(t.pointSize) * k;
-        qreal top = rect.center().y() - step * lines.size() / 2;
-        if (t.align & Qt::AlignTop)
-            top = rect.top();
-        else if (t.align & Qt::AlignBottom)
-            top = rect.bottom() - step * lines.size();
-        for (const QString& line : lines) {
-            setLine(t, line, QRectF(rect.left(), top, rect.width(), step));
-            top += step;
-        }
+        for (const TextLine& line : t.lines())
+            setLine(t, line.text, scaled(line.rect, k).adjusted(pad, 0, -pad, 0));
     }
     glyphs.draw(painter);
     painter.restore();

@@ -173,7 +173,7 @@ private:
             // As the painter does: a little smaller first, so a figure stays
             // whole, then cut with an ellipsis.
             qreal size = t.pointSize;
-            for (qreal s = t.pointSize - 0.25; unit * size > room && s >= t.pointSize * 0.75; s -= 0.25)
+            for (qreal s = t.pointSize - kShrinkStep; unit * size > room && s >= t.pointSize * kSmallestScale; s -= kShrinkStep)
                 size = s;
             qreal width = unit * size;
             if (width > room) {
@@ -204,22 +204,8 @@ private:
             HPDF_Page_TextOut(p, HPDF_REAL(left), HPDF_REAL(height - baseline), utf8.constData());
         };
         for (const TextItem& t : page.texts) {
-            if (!t.text.contains(u'\n')) {
-                setLine(t, t.text, t.rect.top(), t.rect.bottom());
-                continue;
-            }
-            // The lines the layout wrapped, one under another.
-            const QStringList lines = t.text.split(u'\n');
-            const qreal step = lineHeight(t.pointSize);
-            qreal top = t.rect.center().y() - step * lines.size() / 2;
-            if (t.align & Qt::AlignTop)
-                top = t.rect.top();
-            else if (t.align & Qt::AlignBottom)
-                top = t.rect.bottom() - step * lines.size();
-            for (const QString& line : lines) {
-                setLine(t, line, top, top + step);
-                top += step;
-            }
+            for (const TextLine& line : t.lines())
+                setLine(t, line.text, line.rect.top(), line.rect.bottom());
         }
         HPDF_Page_EndText(p);
     }

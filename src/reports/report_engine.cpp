@@ -445,6 +445,25 @@ Band pageNumberFooter(qreal contentWidth)
     return b;
 }
 
+QList<TextLine> TextItem::lines() const
+{
+    if (!text.contains(u'\n'))
+        return {TextLine{text, rect}};
+    const QStringList parts = text.split(u'\n');
+    const qreal step = lineHeight(pointSize);
+    qreal top = rect.center().y() - step * parts.size() / 2;
+    if (align & Qt::AlignTop)
+        top = rect.top();
+    else if (align & Qt::AlignBottom)
+        top = rect.bottom() - step * parts.size();
+    QList<TextLine> out;
+    for (const QString& part : parts) {
+        out << TextLine{part, QRectF(rect.left(), top, rect.width(), step)};
+        top += step;
+    }
+    return out;
+}
+
 // Texts whose tops lie this close are read as one printed line.
 constexpr qreal kSameLine = 0.5;
 

@@ -1,5 +1,7 @@
 #include "reports/text_widths.h"
 
+#include "reports/page_model.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -13,8 +15,6 @@ constexpr qreal kMmPerPoint = 25.4 / 72.0;
 // What a character of an unreadable font counts as, in ems: about the
 // width of DejaVu's widest small letters.
 constexpr qreal kFallbackEm = 0.7;
-// The painters set a line up to a quarter smaller before cutting it.
-constexpr qreal kSmallest = 0.75;
 
 // Big-endian reads that answer 0 past the end, so a damaged file gives
 // wrong widths, never a crash.
@@ -187,7 +187,7 @@ QStringList TextWidths::wrap(const QString& text, qreal room, qreal pointSize, b
             if (w <= room) {
                 line = word.toString();
                 lineWidth = w;
-            } else if (w * kSmallest <= room) {
+            } else if (w * kSmallestScale <= room) {
                 lines << word.toString();
             } else {
                 // Too long for the cell even set smaller: broken between
