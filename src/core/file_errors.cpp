@@ -1,5 +1,7 @@
 #include "core/file_errors.h"
 
+#include <QSaveFile>
+
 #include <cerrno>
 
 namespace tabel {
@@ -35,6 +37,28 @@ QString fileErrorText(int systemError)
     default:
         return QStringLiteral("ошибка записи (код системы %1)").arg(systemError);
     }
+}
+
+QString fileErrorText(const QIODevice& device)
+{
+    return errno != 0 ? fileErrorText(errno) : device.errorString();
+}
+
+QString saveWhole(const QString& path, const std::function<QString(QIODevice& out)>& write)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return fileErrorText(file);
+    const QString failed = write(file);
+    if (!failed.isEmpty()) {
+        file.cancelWriting();
+        return failed;
+    }
+    errno = 0;
+    if (!file.commit())
+        return fileErrorText(file);
+    return {};
 }
 
 } // namespace tabel

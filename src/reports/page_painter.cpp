@@ -14,11 +14,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QtMath>
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -26,14 +24,6 @@
 namespace tabel::report {
 
 namespace {
-
-// Why a write failed, in the operator's words: the system's reason where it
-// gave one, the device's own text otherwise.
-QString writeError(const QIODevice& device)
-{
-    return errno != 0 ? fileErrorText(errno) : device.errorString();
-}
-
 
 constexpr qreal kMmPerInch = 25.4;
 
@@ -376,24 +366,13 @@ QString writePdf(const PageModel& model, const QString& path, const QString& tit
 
 QString writeQtPdf(const PageModel& model, const QString& path, const QString& title)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return writeError(file);
-    {
-        QPdfWriter pdf(&file);
+    return saveWhole(path, [&](QIODevice& out) {
+        QPdfWriter pdf(&out);
         pdf.setResolution(300);
         pdf.setCreator(QStringLiteral("Табель"));
         pdf.setTitle(title);
-        if (!paintModel(model, pdf)) {
-            file.cancelWriting();
-            return QStringLiteral("не удалось записать PDF");
-        }
-    }
-    errno = 0;
-    if (!file.commit())
-        return writeError(file);
-    return {};
+        return paintModel(model, pdf) ? QString() : QStringLiteral("не удалось записать PDF");
+    });
 }
 
 } // namespace tabel::report

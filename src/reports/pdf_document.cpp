@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <hpdf.h>
@@ -18,14 +17,6 @@
 namespace tabel::report {
 
 namespace {
-
-// Why a write failed, in the operator's words: the system's reason where it
-// gave one, the device's own text otherwise.
-QString writeError(const QIODevice& device)
-{
-    return errno != 0 ? fileErrorText(errno) : device.errorString();
-}
-
 
 constexpr qreal kPointsPerMm = 72.0 / 25.4;
 constexpr qreal kPad = kTextPad;
@@ -102,7 +93,7 @@ public:
             const HPDF_STATUS status = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
             errno = 0;
             if (size > 0 && out.write(chunk.constData(), size) != qint64(size))
-                return writeError(out);
+                return fileErrorText(out);
             if (status == HPDF_STREAM_EOF)
                 break;
             if (status != HPDF_OK)
@@ -225,19 +216,7 @@ bool fastPdfFontsFound()
 
 QString writeFastPdf(const PageModel& model, const QString& path, const QString& title)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return writeError(file);
-    const QString failed = Writer().write(model, title, file);
-    if (!failed.isEmpty()) {
-        file.cancelWriting();
-        return failed;
-    }
-    errno = 0;
-    if (!file.commit())
-        return writeError(file);
-    return {};
+    return saveWhole(path, [&](QIODevice& out) { return Writer().write(model, title, out); });
 }
 
 } // namespace tabel::report
