@@ -61,13 +61,8 @@ void GroupedMonthWindow::setSheet(const QString& sql, const QList<ColumnSpec>& c
 
 void GroupedMonthWindow::fillYears(int wanted)
 {
-    QList<int> years = timesheetYears(m_db);
     // Today's year is offered even before its first timesheet row.
-    if (!years.contains(wanted)) {
-        years << wanted;
-        std::sort(years.begin(), years.end());
-    }
-    setYears(years, wanted);
+    setYears(timesheetYears(m_db, {wanted}), wanted);
 }
 
 void GroupedMonthWindow::chooseMonth(int year, int month)

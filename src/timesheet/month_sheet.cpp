@@ -3,6 +3,8 @@
 #include "core/decimal.h"
 #include "spreadsheet/xlsx_book.h"
 
+#include <algorithm>
+
 namespace tabel {
 
 const QStringList& monthNames()
@@ -89,24 +91,22 @@ QString yearListSql()
     return u"select distinct ht.year from accounts_dep.h_tabel ht order by year"_qs;
 }
 
-QList<int> timesheetYears(Database& db)
+QList<int> timesheetYears(Database& db, const QList<int>& alsoOffered)
 {
-    QList<int> years;
+    QList<int> years = alsoOffered;
     Rows q = db.exec(yearListSql());
     while (q.next()) {
         if (!q.value(0).isNull())
             years << q.value(0).toInt();
     }
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
     return years;
 }
 
 QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDate)
 {
-    QList<int> years = timesheetYears(db);
-    years << today.year() << workDate.year();
-    std::sort(years.begin(), years.end());
-    years.erase(std::unique(years.begin(), years.end()), years.end());
-    return years;
+    return timesheetYears(db, {today.year(), workDate.year()});
 }
 
 QString fieldText(const QVariant& value)

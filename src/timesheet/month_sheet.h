@@ -78,9 +78,10 @@ QList<int> hoursTimesheetYears(const QDate& today);
 // The piecework timesheet: the years with hours timesheet rows, this year
 // and the work date's year, ascending.
 QList<int> pieceworkYears(Database& db, const QDate& today, const QDate& workDate);
-// The group and wage timesheets: the years with hours timesheet rows.
+// The group and wage timesheets: the years with hours timesheet rows and
+// those `alsoOffered`, ascending.
 QString yearListSql();
-QList<int> timesheetYears(Database& db);
+QList<int> timesheetYears(Database& db, const QList<int>& alsoOffered = {});
 
 // Every column of a month sheet is fitted to its contents; headings and
 // totals are bold.
