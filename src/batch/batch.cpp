@@ -156,21 +156,15 @@ int Batch::run(const QStringList& args, QTextStream& out, QTextStream& err) cons
         const QList<QCommandLineOption> valued = {monthOption, fromOption,     toOption,    kindOption,
                                                   yearOption,  fileOption, databaseOption, serverOption};
         parser.addOptions(valued);
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            const bool takesValue = std::any_of(valued.begin(), valued.end(), [&](const QCommandLineOption& o) {
-                const QStringList names = o.names();
-                return std::any_of(names.begin(), names.end(), [&](const QString& n) {
-                    return args[i] == (n.size() == 1 ? u"-"_qs : u"--"_qs) + n;
-                });
-            });
-            if (takesValue && i + 1 >= args.size())
-                throw BadUsage{u"После «%1» нет значения."_qs.arg(args[i])};
-        }
         if (!parser.parse(QStringList{kProgram} + args)) {
             const QStringList unknown = parser.unknownOptionNames();
             if (!unknown.isEmpty())
                 throw BadUsage{u"Неизвестный параметр «%1»."_qs.arg(
                     (unknown.first().size() == 1 ? u"-"_qs : u"--"_qs) + unknown.first())};
+            // The parser takes the word after an option as its value, so a
+            // value can be missing only after the last word.
+            if (args.last().startsWith(u'-'))
+                throw BadUsage{u"После «%1» нет значения."_qs.arg(args.last())};
             throw BadUsage{u"У параметра нет значения: %1"_qs.arg(parser.errorText())};
         }
         for (const QCommandLineOption& o : valued) {
